@@ -1,0 +1,105 @@
+// The main form: creation of the rendering context, the handlers and the frame loop.
+#include "GLmain.h"
+
+#include "scene/frame.h"
+#include "scene/controls.h"
+#include "scene/projection.h"
+
+using scene::ApplyKey;
+using scene::ApplyProjection;
+using scene::PaintFrame;
+using scene::ProjectionForClient;
+using scene::RenderFrame;
+
+TFormMain* FormMain = nullptr;
+float zOffset = kInitialZOffset;
+
+namespace {
+
+using platform::FormDescription;
+using platform::WindowPlacement;
+
+constexpr std::uint32_t kButtonFaceColor = 0x00F0F0F0;  // 0x00BBGGRR
+
+const FormDescription<TFormMain> kStoredDescription{
+    .name = "FormMain",
+    .placement = WindowPlacement{.left = 110, .top = 46, .width = 648, .height = 507, .caption = ""},
+    .color = kButtonFaceColor,
+    .OnCreate = &TFormMain::FormCreate,
+    .OnDestroy = &TFormMain::FormDestroy,
+    .OnKeyDown = &TFormMain::FormKeyDown,
+    .OnPaint = &TFormMain::FormPaint,
+    .OnResize = &TFormMain::FormResize,
+};
+
+// One record for the whole process; the colour depth is taken from the first request only.
+platform::PIXELFORMATDESCRIPTOR pixelFormat{
+    .nSize = sizeof(platform::PIXELFORMATDESCRIPTOR),
+    .nVersion = 1,
+    .dwFlags = platform::PFD_DRAW_TO_WINDOW | platform::PFD_SUPPORT_OPENGL |
+               platform::PFD_DOUBLEBUFFER,
+    .iPixelType = platform::PFD_TYPE_RGBA,
+    .cDepthBits = 16,
+    .iLayerType = platform::PFD_MAIN_PLANE,
+};
+bool pixelFormatColorBitsSet = false;
+
+}  // namespace
+
+const platform::PIXELFORMATDESCRIPTOR& PixelFormatRequest() { return pixelFormat; }
+
+TFormMain::TFormMain(platform::TApplication& owner) : TForm(owner) {
+  ReadDescription(kStoredDescription);
+  owner.OnIdle = [this](TObject* sender, bool& done) { ApplicationIdle(sender, done); };
+}
+
+void TFormMain::FormCreate(TObject* /*Sender*/) {
+  auto& platform = GetPlatform();
+  hDC = platform.GetDC(Handle());
+  if (!ConfigurePixelFormat(24)) Close();
+  hRC = platform.wglCreateContext(hDC);
+  if (hRC == platform::kNoContext) Application().ShowMessage(":-)~ hRC == NULL");
+  if (!platform.wglMakeCurrent(hDC, hRC)) Application().ShowMessage("Could not MakeCurrent");
+}
+
+bool TFormMain::ConfigurePixelFormat(std::uint8_t colorBits) {
+  if (!pixelFormatColorBitsSet) {
+    pixelFormat.cColorBits = colorBits;
+    pixelFormatColorBitsSet = true;
+  }
+  auto& platform = GetPlatform();
+  const int format = platform.ChoosePixelFormat(hDC, pixelFormat);
+  if (format == 0) {
+    platform.MessageBoxA("ChoosePixelFormat failed", "Error");
+    return false;
+  }
+  if (!platform.SetPixelFormat(hDC, format, pixelFormat)) {
+    platform.MessageBoxA("SetPixelFormat failed", "Error");
+    return false;
+  }
+  return true;
+}
+
+void TFormMain::FormResize(TObject* /*Sender*/) {
+  ApplyProjection(ProjectionForClient(ClientWidth(), ClientHeight()));
+}
+
+void TFormMain::FormPaint(TObject* /*Sender*/) { PaintFrame(*this); }
+
+void TFormMain::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key,
+                            platform::ShiftState /*Shift*/) {
+  ApplyKey(*this, Key);
+}
+
+void TFormMain::FormDestroy(TObject* /*Sender*/) {
+  auto& platform = GetPlatform();
+  platform.wglMakeCurrent(platform::kNoDC, platform::kNoContext);
+  platform.wglDeleteContext(hRC);
+}
+
+void TFormMain::ApplicationIdle(TObject* /*Sender*/, bool& Done) {
+  if (!FormMain->Active()) return;
+  Done = false;
+  RenderFrame(*this);
+  GetPlatform().SwapBuffers(hDC);
+}

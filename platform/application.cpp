@@ -1,0 +1,65 @@
+// The application object and its message loop; see application.h.
+#include "platform/application.h"
+
+#include <ranges>
+#include <utility>
+
+#include "platform/message_text.h"
+
+namespace platform {
+
+TApplication::TApplication(Platform& platform, std::string title)
+    : platform_(platform), title_(std::move(title)) {}
+
+TApplication::~TApplication() {
+  DestroyForms();
+  forms_.clear();
+}
+
+void TApplication::Run() {
+  if (mainForm_ != nullptr) {
+    mainForm_->Show();
+    while (!terminated_) HandleMessage();
+  }
+  DestroyForms();
+}
+
+void TApplication::HandleMessage() {
+  Event event;
+  if (platform_.PeekEvent(event)) {
+    if (mainForm_ != nullptr) mainForm_->Dispatch(event);
+    return;
+  }
+  bool done = true;
+  if (OnIdle) Guarded([&] { OnIdle(this, done); });
+  if (done && !terminated_ && platform_.WaitEvent(event) && mainForm_ != nullptr) {
+    mainForm_->Dispatch(event);
+  }
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  platform_.ShowErrorBox(ExceptionDisplayText(error.what()), title_);
+}
+
+void TApplication::ShowMessage(const std::string& text) { platform_.ShowMessage(text, title_); }
+
+void TApplication::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowException(error);
+  }
+}
+
+void TApplication::DestroyForms() {
+  if (formsDestroyed_) return;
+  formsDestroyed_ = true;
+  // Each form is hidden first and its destroy event runs while its window still exists.
+  for (auto& form : std::views::reverse(forms_)) {
+    form->Hide();
+    form->DoDestroy();
+    form->DestroyHandle();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+// A top-level form: its stored description, its window (created hidden on first request), its
+// active state and client size, and the five events it raises. Pairs with application.h, which
+// owns the forms and runs the loop that feeds them events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class TApplication;
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+using TKeyEvent = std::function<void(TObject* sender, std::uint16_t& key, ShiftState shift)>;
+
+// A form's stored description: where it stands and which of its methods handle which event.
+template <class Form>
+struct FormDescription {
+  const char* name;
+  WindowPlacement placement;  // outer size; the caption is the window title
+  std::uint32_t color;        // background colour, 0x00BBGGRR
+  void (Form::*OnCreate)(TObject*);
+  void (Form::*OnDestroy)(TObject*);
+  void (Form::*OnKeyDown)(TObject*, std::uint16_t&, ShiftState);
+  void (Form::*OnPaint)(TObject*);
+  void (Form::*OnResize)(TObject*);
+};
+
+class TForm : public TObject {
+ public:
+  explicit TForm(TApplication& owner);
+  ~TForm() override;
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+
+  // The window, created hidden the first time anyone asks for it.
+  HWND Handle();
+  bool HandleAllocated() const { return handle_ != kNoWindow; }
+  // True exactly while the window system reports this form's window as the active one.
+  bool Active() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+  // Closing the main form ends the application's loop; any other form is only hidden.
+  void Close();
+  void Show();
+  void Hide();
+
+  const std::string& Name() const { return name_; }
+  const WindowPlacement& Placement() const { return placement_; }
+  TApplication& Application() const { return application_; }
+  Platform& GetPlatform() const;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnPaint;
+  TNotifyEvent OnResize;
+  TKeyEvent OnKeyDown;
+
+  // Called by the application: one window event, and the two ends of the form's life.
+  void Dispatch(const Event& event);
+  void DoCreate();
+  void DoDestroy();
+  void DestroyHandle();
+
+ protected:
+  // Takes the place and look from `description` and binds its handlers to this form's methods.
+  template <class Form>
+  void ReadDescription(const FormDescription<Form>& description);
+
+ private:
+  TApplication& application_;
+  std::string name_;
+  WindowPlacement placement_;
+  std::uint32_t color_ = 0;
+  HWND handle_ = kNoWindow;
+  bool visible_ = false;
+};
+
+template <class Form>
+void TForm::ReadDescription(const FormDescription<Form>& description) {
+  name_ = description.name;
+  placement_ = description.placement;
+  color_ = description.color;
+  Form* self = static_cast<Form*>(this);
+  const auto notify = [self](void (Form::*method)(TObject*)) -> TNotifyEvent {
+    if (method == nullptr) return {};
+    return [self, method](TObject* sender) { (self->*method)(sender); };
+  };
+  OnCreate = notify(description.OnCreate);
+  OnDestroy = notify(description.OnDestroy);
+  OnPaint = notify(description.OnPaint);
+  OnResize = notify(description.OnResize);
+  if (description.OnKeyDown != nullptr) {
+    OnKeyDown = [self, method = description.OnKeyDown](TObject* sender, std::uint16_t& key,
+                                                       ShiftState shift) {
+      (self->*method)(sender, key, shift);
+    };
+  }
+}
+
+}  // namespace platform

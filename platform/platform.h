@@ -1,0 +1,140 @@
+// The window-system contract: everything the application, the form and the handlers ask of the
+// machine they run on. One SDL2 implementation (platform/sdl/) and one fake (tests/support/) meet it.
+// Nothing here includes a window system header; handles are plain values the backend maps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Handles are opaque values: 0 is "none", everything else belongs to the backend that issued it.
+enum class HWND : std::uintptr_t {};
+enum class HDC : std::uintptr_t {};
+enum class HGLRC : std::uintptr_t {};
+
+inline constexpr HWND kNoWindow{0};
+inline constexpr HDC kNoDC{0};
+inline constexpr HGLRC kNoContext{0};
+
+// Pixel-format request, laid out field for field as the classic 40-byte descriptor so that the
+// record the program fills in is the record the backend reads.
+struct PIXELFORMATDESCRIPTOR {
+  std::uint16_t nSize;
+  std::uint16_t nVersion;
+  std::uint32_t dwFlags;
+  std::uint8_t iPixelType;
+  std::uint8_t cColorBits;
+  std::uint8_t cRedBits;
+  std::uint8_t cRedShift;
+  std::uint8_t cGreenBits;
+  std::uint8_t cGreenShift;
+  std::uint8_t cBlueBits;
+  std::uint8_t cBlueShift;
+  std::uint8_t cAlphaBits;
+  std::uint8_t cAlphaShift;
+  std::uint8_t cAccumBits;
+  std::uint8_t cAccumRedBits;
+  std::uint8_t cAccumGreenBits;
+  std::uint8_t cAccumBlueBits;
+  std::uint8_t cAccumAlphaBits;
+  std::uint8_t cDepthBits;
+  std::uint8_t cStencilBits;
+  std::uint8_t cAuxBuffers;
+  std::uint8_t iLayerType;
+  std::uint8_t bReserved;
+  std::uint32_t dwLayerMask;
+  std::uint32_t dwVisibleMask;
+  std::uint32_t dwDamageMask;
+};
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "the descriptor is a 40-byte record");
+
+inline constexpr std::uint32_t PFD_DOUBLEBUFFER = 0x01;
+inline constexpr std::uint32_t PFD_DRAW_TO_WINDOW = 0x04;
+inline constexpr std::uint32_t PFD_SUPPORT_OPENGL = 0x20;
+inline constexpr std::uint8_t PFD_TYPE_RGBA = 0;
+inline constexpr std::uint8_t PFD_MAIN_PLANE = 0;
+
+// Modifier keys held with a key-down.
+struct ShiftState {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool operator==(const ShiftState&) const = default;
+};
+
+// Where and how big a top-level window is first placed: outer size, as the window system counts it.
+struct WindowPlacement {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::string caption;
+};
+
+struct ClientSize {
+  int width = 0;
+  int height = 0;
+};
+
+// What the message loop hands the application, already translated from the window system.
+enum class EventKind {
+  Resize,   // a size notification; may repeat the current size
+  Paint,    // the window (or part of it) must be drawn again
+  KeyDown,  // one key-down, auto-repeats included; `key` is a virtual-key code
+  Close,    // the user asked the window to close (close box, window manager, quit request)
+  Other,    // anything the application only needs to wake up for (focus changes, ...)
+};
+
+struct Event {
+  EventKind kind = EventKind::Other;
+  std::uint16_t key = 0;
+  ShiftState shift;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- the one top-level window -------------------------------------------------------------
+  // Creates the window without showing it.
+  virtual HWND CreateHiddenWindow(const WindowPlacement& placement) = 0;
+  // Maps the window; the caller follows up with a resize of its own.
+  virtual void ShowWindow(HWND window) = 0;
+  virtual void HideWindow(HWND window) = 0;
+  virtual void DestroyWindow(HWND window) = 0;
+  // True exactly while the window system reports the window as the active one (focused, not
+  // minimised).
+  virtual bool IsWindowActive(HWND window) = 0;
+  // The drawable size in pixels (on high-density displays, more than the window's logical size).
+  virtual ClientSize GetClientSize(HWND window) = 0;
+
+  // --- the message queue --------------------------------------------------------------------
+  // Takes one pending event without waiting; false when the queue is empty.
+  virtual bool PeekEvent(Event& event) = 0;
+  // Sleeps until an event arrives and takes it; false if waiting failed.
+  virtual bool WaitEvent(Event& event) = 0;
+
+  // --- device context, pixel format, rendering context -------------------------------------
+  virtual HDC GetDC(HWND window) = 0;
+  // Index (from 1) of the closest matching pixel format; 0 when nothing matches.
+  virtual int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) = 0;
+  virtual bool SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR& request) = 0;
+  // A new context for the device context's pixel format, not made current; kNoContext on failure.
+  virtual HGLRC wglCreateContext(HDC dc) = 0;
+  // Makes `context` current on this thread; with kNoContext, releases whatever is current.
+  virtual bool wglMakeCurrent(HDC dc, HGLRC context) = 0;
+  virtual bool wglDeleteContext(HGLRC context) = 0;
+  virtual bool SwapBuffers(HDC dc) = 0;
+
+  // --- modal messages (each blocks until dismissed) -----------------------------------------
+  // A system message box: one OK button, no owner.
+  virtual void MessageBoxA(const std::string& text, const std::string& caption) = 0;
+  // The application's own simple message: captioned with its title, one OK button that answers
+  // both Enter and Escape; the application's windows are disabled while it is up.
+  virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
+  // The application's error display for an exception: stop icon, one OK button.
+  virtual void ShowErrorBox(const std::string& text, const std::string& title) = 0;
+};
+
+}  // namespace platform

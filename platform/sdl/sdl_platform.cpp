@@ -1,0 +1,310 @@
+// The SDL2 backend; see sdl_platform.h.
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/sdl/sdl_keys.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr HWND kTheWindow{1};
+constexpr HDC kTheDC{1};
+constexpr int kTheOnlyFormat = 1;
+
+// Drivers SDL falls back to when no window system answers; they draw nowhere.
+bool IsHeadlessDriver(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+bool UserAskedForDriver(std::string_view driver) {
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  return requested != nullptr && std::string_view(requested).find(driver) != std::string_view::npos;
+}
+
+ShiftState ShiftStateOf(std::uint16_t mod) {
+  return ShiftState{
+      .shift = (mod & KMOD_SHIFT) != 0,
+      .ctrl = (mod & KMOD_CTRL) != 0,
+      .alt = (mod & KMOD_ALT) != 0,
+  };
+}
+
+// The per-channel sizes of an RGB colour depth, as the classic formats split them.
+std::array<int, 3> ChannelBits(int colorBits) {
+  if (colorBits == 16) return {5, 6, 5};
+  if (colorBits == 15) return {5, 5, 5};
+  const int each = colorBits >= 24 ? 8 : colorBits / 3;
+  return {each, each, each};
+}
+
+void RequestSurface(const PIXELFORMATDESCRIPTOR& request) {
+  SDL_GL_ResetAttributes();
+  const auto [red, green, blue] = ChannelBits(request.cColorBits);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, red);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, green);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, blue);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, request.cAlphaBits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.cDepthBits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, request.cStencilBits);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, request.cAccumRedBits);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, request.cAccumGreenBits);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, request.cAccumBlueBits);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, request.cAccumAlphaBits);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (request.dwFlags & PFD_DOUBLEBUFFER) != 0 ? 1 : 0);
+  // Fixed-function drawing needs a compatibility context; any version from 1.1 on has it.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::string& why) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    why = std::string("cannot open a display: ") + SDL_GetError();
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (IsHeadlessDriver(name) && !UserAskedForDriver(name)) {
+    why = "cannot open a display: no window system is reachable (is DISPLAY or WAYLAND_DISPLAY "
+          "set?); SDL offered only its '" + std::string(name) + "' driver, which shows nothing";
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(programName)));
+}
+
+SdlPlatform::SdlPlatform(std::string programName) : programName_(std::move(programName)) {}
+
+SdlPlatform::~SdlPlatform() {
+  for (auto& [id, context] : contexts_) SDL_GL_DeleteContext(context);
+  if (formatted_ != nullptr) SDL_DestroyWindow(formatted_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+SDL_Window* SdlPlatform::WindowOf(HWND window) const {
+  return window == kTheWindow ? window_ : nullptr;
+}
+
+SDL_Window* SdlPlatform::WindowOf(HDC dc) const { return dc == kTheDC ? window_ : nullptr; }
+
+SDL_Window* SdlPlatform::CreateNativeWindow(bool withOpenGL) {
+  std::uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (withOpenGL) flags |= SDL_WINDOW_OPENGL;
+  return SDL_CreateWindow(placement_.caption.c_str(), placement_.left, placement_.top,
+                          placement_.width, placement_.height, flags);
+}
+
+// --- the window ----------------------------------------------------------------------------
+
+HWND SdlPlatform::CreateHiddenWindow(const WindowPlacement& placement) {
+  if (window_ != nullptr) return kNoWindow;  // one window is all this program has
+  placement_ = placement;
+  window_ = CreateNativeWindow(false);
+  if (window_ == nullptr) {
+    Echo(std::string("cannot create the window: ") + SDL_GetError());
+    return kNoWindow;
+  }
+  return kTheWindow;
+}
+
+void SdlPlatform::ShowWindow(HWND window) {
+  SDL_Window* native = WindowOf(window);
+  if (native == nullptr) return;
+  SDL_ShowWindow(native);
+  // The placement is the outer frame; SDL places the client area. Where a window manager
+  // draws a frame, shrink and shift the client area so that the frame lands on the placement.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(native, &top, &left, &bottom, &right) == 0 &&
+      (top | left | bottom | right) != 0) {
+    SDL_SetWindowSize(native, placement_.width - left - right, placement_.height - top - bottom);
+    SDL_SetWindowPosition(native, placement_.left + left, placement_.top + top);
+  }
+}
+
+void SdlPlatform::HideWindow(HWND window) {
+  if (SDL_Window* native = WindowOf(window)) SDL_HideWindow(native);
+}
+
+void SdlPlatform::DestroyWindow(HWND window) {
+  if (WindowOf(window) == nullptr) return;
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+bool SdlPlatform::IsWindowActive(HWND window) {
+  SDL_Window* native = WindowOf(window);
+  if (native == nullptr) return false;
+  const std::uint32_t flags = SDL_GetWindowFlags(native);
+  return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & SDL_WINDOW_INPUT_FOCUS) != 0 &&
+         (flags & SDL_WINDOW_MINIMIZED) == 0;
+}
+
+ClientSize SdlPlatform::GetClientSize(HWND window) {
+  ClientSize size;
+  if (SDL_Window* native = WindowOf(window)) {
+    SDL_GetWindowSizeInPixels(native, &size.width, &size.height);
+  }
+  return size;
+}
+
+// --- the message queue ---------------------------------------------------------------------
+
+namespace {
+
+Event Translate(const SDL_Event& sdl, std::uint32_t windowId) {
+  switch (sdl.type) {
+    case SDL_QUIT:
+      return Event{EventKind::Close};
+    case SDL_WINDOWEVENT:
+      if (sdl.window.windowID != windowId) return Event{};
+      switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return Event{EventKind::Resize};
+        case SDL_WINDOWEVENT_EXPOSED:
+          return Event{EventKind::Paint};
+        case SDL_WINDOWEVENT_CLOSE:
+          return Event{EventKind::Close};
+        default:
+          return Event{};
+      }
+    case SDL_KEYDOWN: {
+      if (sdl.key.windowID != windowId) return Event{};
+      const auto key = VirtualKeyFor(sdl.key.keysym.sym);
+      if (!key) return Event{};
+      return Event{EventKind::KeyDown, *key, ShiftStateOf(sdl.key.keysym.mod)};
+    }
+    default:
+      return Event{};
+  }
+}
+
+}  // namespace
+
+bool SdlPlatform::PeekEvent(Event& event) {
+  SDL_Event sdl;
+  if (SDL_PollEvent(&sdl) == 0) return false;
+  event = Translate(sdl, window_ != nullptr ? SDL_GetWindowID(window_) : 0);
+  return true;
+}
+
+bool SdlPlatform::WaitEvent(Event& event) {
+  SDL_Event sdl;
+  if (SDL_WaitEvent(&sdl) == 0) return false;
+  event = Translate(sdl, window_ != nullptr ? SDL_GetWindowID(window_) : 0);
+  return true;
+}
+
+// --- device context, pixel format, rendering context --------------------------------------
+
+HDC SdlPlatform::GetDC(HWND window) { return WindowOf(window) != nullptr ? kTheDC : kNoDC; }
+
+int SdlPlatform::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) {
+  if (WindowOf(dc) == nullptr) return 0;
+  const std::uint32_t required = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+  if ((request.dwFlags & required) != required || request.iPixelType != PFD_TYPE_RGBA) return 0;
+  if (formatted_ != nullptr) SDL_DestroyWindow(formatted_);
+  RequestSurface(request);
+  formatted_ = CreateNativeWindow(true);
+  if (formatted_ == nullptr) {
+    Echo(std::string("no OpenGL surface matches: ") + SDL_GetError());
+    return 0;
+  }
+  return kTheOnlyFormat;
+}
+
+bool SdlPlatform::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR& /*request*/) {
+  // A window's pixel format is set once; the format must be the one just chosen.
+  if (WindowOf(dc) == nullptr || pixelFormatSet_ || format != kTheOnlyFormat ||
+      formatted_ == nullptr) {
+    return false;
+  }
+  SDL_DestroyWindow(window_);
+  window_ = formatted_;
+  formatted_ = nullptr;
+  pixelFormatSet_ = true;
+  return true;
+}
+
+HGLRC SdlPlatform::wglCreateContext(HDC dc) {
+  if (WindowOf(dc) == nullptr || !pixelFormatSet_) return kNoContext;
+  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext previous = SDL_GL_GetCurrentContext();
+  SDL_GLContext context = SDL_GL_CreateContext(window_);
+  if (context == nullptr) {
+    Echo(std::string("cannot create an OpenGL context: ") + SDL_GetError());
+    return kNoContext;
+  }
+  // Creating a context does not make it current; SDL's creation does, so undo that.
+  SDL_GL_MakeCurrent(previous != nullptr ? previousWindow : window_, previous);
+  const std::uintptr_t id = nextContextId_++;
+  contexts_[id] = context;
+  return HGLRC{id};
+}
+
+bool SdlPlatform::wglMakeCurrent(HDC dc, HGLRC context) {
+  if (context == kNoContext) return SDL_GL_MakeCurrent(window_, nullptr) == 0;
+  const auto found = contexts_.find(static_cast<std::uintptr_t>(context));
+  if (found == contexts_.end() || WindowOf(dc) == nullptr || !pixelFormatSet_) return false;
+  return SDL_GL_MakeCurrent(window_, found->second) == 0;
+}
+
+bool SdlPlatform::wglDeleteContext(HGLRC context) {
+  const auto found = contexts_.find(static_cast<std::uintptr_t>(context));
+  if (found == contexts_.end()) return false;
+  SDL_GL_DeleteContext(found->second);
+  contexts_.erase(found);
+  return true;
+}
+
+bool SdlPlatform::SwapBuffers(HDC dc) {
+  if (WindowOf(dc) == nullptr || !pixelFormatSet_) return false;
+  SDL_GL_SwapWindow(window_);
+  return true;
+}
+
+// --- modal messages ------------------------------------------------------------------------
+
+void SdlPlatform::Echo(const std::string& text) const {
+  std::fprintf(stderr, "%s: %s\n", programName_.c_str(), text.c_str());
+  std::fflush(stderr);
+}
+
+void SdlPlatform::ShowBox(std::uint32_t flags, const std::string& text, const std::string& caption,
+                          bool owned) {
+  Echo(text);
+  const SDL_MessageBoxButtonData ok{
+      SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
+  // An owner that is not on screen would only hide the box; unowned, it stands on its own.
+  SDL_Window* owner = nullptr;
+  if (owned && window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) {
+    owner = window_;
+  }
+  const SDL_MessageBoxData box{flags, owner, caption.c_str(), text.c_str(), 1, &ok, nullptr};
+  int pressed = 0;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    Echo(std::string("cannot show the message box: ") + SDL_GetError());
+  }
+}
+
+void SdlPlatform::MessageBoxA(const std::string& text, const std::string& caption) {
+  ShowBox(0, text, caption, false);
+}
+
+void SdlPlatform::ShowMessage(const std::string& text, const std::string& title) {
+  ShowBox(0, text, title, true);
+}
+
+void SdlPlatform::ShowErrorBox(const std::string& text, const std::string& title) {
+  ShowBox(SDL_MESSAGEBOX_ERROR, text, title, true);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,68 @@
+// The SDL2 backend of the platform layer: one window, its OpenGL surface and contexts, the event
+// queue and the message boxes. The only code of the program that includes SDL.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+struct SDL_Window;
+
+namespace platform::sdl {
+
+class SdlPlatform final : public Platform {
+ public:
+  // Starts SDL's video. With no window system to show a window on, returns null and says why in
+  // `why`: SDL's headless drivers count as none unless the user named one in SDL_VIDEODRIVER.
+  // `programName` prefixes the copy of every message written to standard error.
+  static std::unique_ptr<SdlPlatform> Open(std::string programName, std::string& why);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  HWND CreateHiddenWindow(const WindowPlacement& placement) override;
+  void ShowWindow(HWND window) override;
+  void HideWindow(HWND window) override;
+  void DestroyWindow(HWND window) override;
+  bool IsWindowActive(HWND window) override;
+  ClientSize GetClientSize(HWND window) override;
+
+  bool PeekEvent(Event& event) override;
+  bool WaitEvent(Event& event) override;
+
+  HDC GetDC(HWND window) override;
+  int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) override;
+  bool SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR& request) override;
+  HGLRC wglCreateContext(HDC dc) override;
+  bool wglMakeCurrent(HDC dc, HGLRC context) override;
+  bool wglDeleteContext(HGLRC context) override;
+  bool SwapBuffers(HDC dc) override;
+
+  void MessageBoxA(const std::string& text, const std::string& caption) override;
+  void ShowMessage(const std::string& text, const std::string& title) override;
+  void ShowErrorBox(const std::string& text, const std::string& title) override;
+
+ private:
+  explicit SdlPlatform(std::string programName);
+  SDL_Window* WindowOf(HWND window) const;
+  SDL_Window* WindowOf(HDC dc) const;
+  SDL_Window* CreateNativeWindow(bool withOpenGL);
+  void Echo(const std::string& text) const;
+  void ShowBox(std::uint32_t flags, const std::string& text, const std::string& caption,
+               bool owned);
+
+  std::string programName_;
+  WindowPlacement placement_;
+  SDL_Window* window_ = nullptr;
+  // A window with the chosen pixel format, made by ChoosePixelFormat and put in the place of the
+  // plain one by SetPixelFormat: SDL fixes a window's surface format when it creates the window.
+  SDL_Window* formatted_ = nullptr;
+  bool pixelFormatSet_ = false;
+  std::map<std::uintptr_t, void*> contexts_;
+  std::uintptr_t nextContextId_ = 1;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,29 @@
+// Viewport and perspective projection; see projection.h.
+#include "scene/projection.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+namespace scene {
+
+ViewProjection ProjectionForClient(int clientWidth, int clientHeight) {
+  const auto width = static_cast<float>(clientWidth);
+  auto height = static_cast<float>(clientHeight);
+  if (height == 0.0f) height = 1.0f;
+  return ViewProjection{
+      .viewportWidth = static_cast<int>(width),
+      .viewportHeight = static_cast<int>(height),
+      .aspect = width / height,
+  };
+}
+
+void ApplyProjection(const ViewProjection& view) {
+  glViewport(0, 0, view.viewportWidth, view.viewportHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(kFieldOfViewDegrees, view.aspect, kNearPlane, kFarPlane);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+}  // namespace scene

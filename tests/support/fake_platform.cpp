@@ -1,0 +1,97 @@
+// The recording, failing-on-demand platform; see fake_platform.h.
+#include "tests/support/fake_platform.h"
+
+namespace testing_support {
+
+namespace {
+constexpr HWND kWindow{7};
+constexpr HDC kDC{11};
+constexpr HGLRC kContext{13};
+}  // namespace
+
+HWND FakePlatform::CreateHiddenWindow(const WindowPlacement& placement) {
+  calls.push_back("CreateHiddenWindow");
+  createdPlacement = placement;
+  windowExists = true;
+  return kWindow;
+}
+
+void FakePlatform::ShowWindow(HWND) { calls.push_back("ShowWindow"); }
+
+void FakePlatform::HideWindow(HWND) { calls.push_back("HideWindow"); }
+
+void FakePlatform::DestroyWindow(HWND) {
+  calls.push_back("DestroyWindow");
+  windowExists = false;
+}
+
+bool FakePlatform::IsWindowActive(HWND window) { return window == kWindow && active; }
+
+ClientSize FakePlatform::GetClientSize(HWND) { return clientSize; }
+
+bool FakePlatform::PeekEvent(Event& event) {
+  if (pending.empty()) return false;
+  event = pending.front();
+  pending.pop_front();
+  return true;
+}
+
+bool FakePlatform::WaitEvent(Event& event) {
+  ++waits;
+  calls.push_back("WaitEvent");
+  return PeekEvent(event);
+}
+
+HDC FakePlatform::GetDC(HWND window) {
+  calls.push_back("GetDC");
+  return window == kWindow ? kDC : kNoDC;
+}
+
+int FakePlatform::ChoosePixelFormat(HDC, const PIXELFORMATDESCRIPTOR& request) {
+  calls.push_back("ChoosePixelFormat");
+  lastRequest = request;
+  return failChoosePixelFormat ? 0 : 3;
+}
+
+bool FakePlatform::SetPixelFormat(HDC, int format, const PIXELFORMATDESCRIPTOR&) {
+  calls.push_back("SetPixelFormat:" + std::to_string(format));
+  return !failSetPixelFormat;
+}
+
+HGLRC FakePlatform::wglCreateContext(HDC) {
+  calls.push_back("wglCreateContext");
+  return failCreateContext ? kNoContext : kContext;
+}
+
+bool FakePlatform::wglMakeCurrent(HDC, HGLRC context) {
+  calls.push_back("wglMakeCurrent:" + std::to_string(static_cast<std::uintptr_t>(context)));
+  // Releasing always works; making a real context current fails on demand.
+  return context == kNoContext || !failMakeCurrent;
+}
+
+bool FakePlatform::wglDeleteContext(HGLRC context) {
+  calls.push_back("wglDeleteContext:" + std::to_string(static_cast<std::uintptr_t>(context)));
+  return context == kContext;
+}
+
+bool FakePlatform::SwapBuffers(HDC) {
+  ++swaps;
+  return true;
+}
+
+void FakePlatform::MessageBoxA(const std::string& text, const std::string& caption) {
+  calls.push_back("MessageBoxA:" + text + "|" + caption);
+  messages.push_back("MessageBoxA:" + text + "|" + caption);
+}
+
+void FakePlatform::ShowMessage(const std::string& text, const std::string& title) {
+  calls.push_back("ShowMessage:" + text + "|" + title);
+  messages.push_back("ShowMessage:" + text + "|" + title);
+}
+
+void FakePlatform::ShowErrorBox(const std::string& text, const std::string& title) {
+  calls.push_back("ShowErrorBox:" + text + "|" + title);
+  messages.push_back("ShowErrorBox:" + text + "|" + title);
+}
+
+}  // namespace testing_support

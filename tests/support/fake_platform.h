@@ -1,0 +1,62 @@
+// A platform that draws nothing: it records what the program asked of it, answers from a script
+// of events, and fails any set-up step on demand. For tests that need no display.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace testing_support {
+
+using namespace platform;
+
+class FakePlatform final : public Platform {
+ public:
+  // Failures to produce on demand.
+  bool failChoosePixelFormat = false;
+  bool failSetPixelFormat = false;
+  bool failCreateContext = false;
+  bool failMakeCurrent = false;
+
+  // What the window system reports.
+  bool active = true;
+  ClientSize clientSize{640, 480};
+  std::deque<Event> pending;  // handed out by PeekEvent, then by WaitEvent
+
+  // What the program did, in order: "ShowMessage:<text>", "MessageBoxA:<text>|<caption>",
+  // "CreateHiddenWindow", "wglMakeCurrent:<context>", ...
+  std::vector<std::string> calls;
+  // Only the messages (both kinds and the error display), in order.
+  std::vector<std::string> messages;
+  int waits = 0;
+  int swaps = 0;
+  WindowPlacement createdPlacement;
+
+  HWND CreateHiddenWindow(const WindowPlacement& placement) override;
+  void ShowWindow(HWND window) override;
+  void HideWindow(HWND window) override;
+  void DestroyWindow(HWND window) override;
+  bool IsWindowActive(HWND window) override;
+  ClientSize GetClientSize(HWND window) override;
+  bool PeekEvent(Event& event) override;
+  bool WaitEvent(Event& event) override;
+  HDC GetDC(HWND window) override;
+  int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) override;
+  bool SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR& request) override;
+  HGLRC wglCreateContext(HDC dc) override;
+  bool wglMakeCurrent(HDC dc, HGLRC context) override;
+  bool wglDeleteContext(HGLRC context) override;
+  bool SwapBuffers(HDC dc) override;
+  void MessageBoxA(const std::string& text, const std::string& caption) override;
+  void ShowMessage(const std::string& text, const std::string& title) override;
+  void ShowErrorBox(const std::string& text, const std::string& title) override;
+
+  // Whether the window exists (created and not yet destroyed).
+  bool windowExists = false;
+  // The last pixel-format request seen.
+  PIXELFORMATDESCRIPTOR lastRequest{};
+};
+
+}  // namespace testing_support

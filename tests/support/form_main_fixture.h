@@ -1,0 +1,30 @@
+// Starts the main form on the fake platform, with the module-level state back at its start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "GLmain.h"
+#include "platform/application.h"
+#include "tests/support/fake_platform.h"
+
+namespace testing_support {
+
+class FormMainOnFake : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormMain = nullptr;
+    zOffset = kInitialZOffset;
+  }
+  void TearDown() override { FormMain = nullptr; }
+
+  // Creates the main form; its create event runs against whatever failures `fake` was set up with.
+  TFormMain& Start() {
+    app.CreateForm(FormMain);
+    return *FormMain;
+  }
+
+  FakePlatform fake;
+  platform::TApplication app{fake, "Texcube"};
+};
+
+}  // namespace testing_support

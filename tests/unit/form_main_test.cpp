@@ -1,0 +1,190 @@
+// The main form on the fake platform: start-up with each set-up failure, the pixel-format
+// request, the frame loop's idle protocol, resize arithmetic, paint and shutdown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GLmain.h"
+#include "scene/cube.h"
+#include "scene/projection.h"
+#include "tests/support/form_main_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using testing_support::FormMainOnFake;
+
+bool Called(const Strings& calls, const std::string& call) {
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+struct StartupCase {
+  const char* name;
+  bool failChoose, failSet, failCreate, failMakeCurrent;
+  Strings messages;
+};
+
+void PrintTo(const StartupCase& c, std::ostream* out) { *out << c.name; }
+
+class StartupTest : public FormMainOnFake, public ::testing::WithParamInterface<StartupCase> {};
+
+TEST_P(StartupTest, ReportsEachFailureInItsOwnMessageAndCarriesOn) {
+  const StartupCase& c = GetParam();
+  fake.failChoosePixelFormat = c.failChoose;
+  fake.failSetPixelFormat = c.failSet;
+  fake.failCreateContext = c.failCreate;
+  fake.failMakeCurrent = c.failMakeCurrent;
+  Start();
+
+  EXPECT_EQ(fake.messages, c.messages);
+  // No step is skipped because an earlier one failed, and no failure ends the program.
+  EXPECT_TRUE(Called(fake.calls, "wglCreateContext"));
+  EXPECT_TRUE(std::any_of(fake.calls.begin(), fake.calls.end(),
+                          [](const std::string& s) { return s.starts_with("wglMakeCurrent:"); }));
+  EXPECT_EQ(Called(fake.calls, "SetPixelFormat:3"), !c.failChoose);
+  EXPECT_FALSE(app.Terminated());
+  EXPECT_EQ(app.MainForm(), FormMain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailureRows, StartupTest,
+    ::testing::Values(
+        StartupCase{"AllWell", false, false, false, false, {}},
+        StartupCase{"NoPixelFormat", true, false, false, false,
+                    {"MessageBoxA:ChoosePixelFormat failed|Error"}},
+        StartupCase{"PixelFormatNotSet", false, true, false, false,
+                    {"MessageBoxA:SetPixelFormat failed|Error"}},
+        // A display without OpenGL: no format, so no context; releasing "no context" works.
+        StartupCase{"DisplayWithoutOpenGL", true, false, true, false,
+                    {"MessageBoxA:ChoosePixelFormat failed|Error",
+                     "ShowMessage::-)~ hRC == NULL|Texcube"}},
+        StartupCase{"NoContext", false, false, true, false,
+                    {"ShowMessage::-)~ hRC == NULL|Texcube"}},
+        StartupCase{"NotMadeCurrent", false, false, false, true,
+                    {"ShowMessage:Could not MakeCurrent|Texcube"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(FormMainOnFake, CreatesItsWindowHiddenAtTheStoredPlaceWithAllStateAtZero) {
+  TFormMain& form = Start();
+  EXPECT_EQ(fake.createdPlacement.left, 110);
+  EXPECT_EQ(fake.createdPlacement.top, 46);
+  EXPECT_EQ(fake.createdPlacement.width, 648);
+  EXPECT_EQ(fake.createdPlacement.height, 507);
+  EXPECT_EQ(fake.createdPlacement.caption, "");
+  EXPECT_FALSE(Called(fake.calls, "ShowWindow"));
+  EXPECT_EQ(form.filterIndex, 0);
+  EXPECT_EQ(form.lightingOn, 0);
+  EXPECT_EQ(form.blendingOn, 0);
+  EXPECT_EQ(form.angleX, 0.0f);
+  EXPECT_EQ(form.angleY, 0.0f);
+  EXPECT_EQ(form.spinX, 0.0f);
+  EXPECT_EQ(form.spinY, 0.0f);
+  EXPECT_EQ(zOffset, -5.0f);
+}
+
+TEST_F(FormMainOnFake, AsksForDoubleBufferedRgbaWith24BitColourAnd16BitDepthOnce) {
+  TFormMain& form = Start();
+  const platform::PIXELFORMATDESCRIPTOR& request = fake.lastRequest;
+  EXPECT_EQ(request.nSize, 40);
+  EXPECT_EQ(request.nVersion, 1);
+  EXPECT_EQ(request.dwFlags, 0x25u);
+  EXPECT_EQ(request.iPixelType, 0);
+  EXPECT_EQ(request.cColorBits, 24);
+  EXPECT_EQ(request.cDepthBits, 16);
+  EXPECT_EQ(request.cStencilBits + request.cAlphaBits + request.cAccumBits + request.cAuxBuffers,
+            0);
+  // The colour depth is written on the first call only.
+  EXPECT_TRUE(form.ConfigurePixelFormat(8));
+  EXPECT_EQ(fake.lastRequest.cColorBits, 24);
+}
+
+TEST_F(FormMainOnFake, DrawsAndPresentsOnlyWhileActive) {
+  TFormMain& form = Start();
+  form.spinX = 1.5f;
+  form.spinY = -2.0f;
+
+  fake.active = false;
+  bool done = true;
+  form.ApplicationIdle(&app, done);
+  EXPECT_TRUE(done) << "an inactive form leaves the loop to sleep";
+  EXPECT_EQ(fake.swaps, 0);
+  EXPECT_EQ(form.angleX, 0.0f);
+
+  fake.active = true;
+  form.ApplicationIdle(&app, done);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(fake.swaps, 1);
+  EXPECT_EQ(form.angleX, 1.5f);
+  EXPECT_EQ(form.angleY, 358.0f);
+}
+
+TEST_F(FormMainOnFake, PaintAdvancesTheAnglesOnceWithoutPresenting) {
+  TFormMain& form = Start();
+  form.spinX = 0.25f;
+  fake.active = false;
+  form.Dispatch(platform::Event{platform::EventKind::Paint});
+  EXPECT_EQ(form.angleX, 0.25f);
+  EXPECT_EQ(fake.swaps, 0);
+}
+
+TEST_F(FormMainOnFake, DestroyReleasesThenDeletesTheContextWhileTheWindowExists) {
+  Start();
+  fake.pending = {platform::Event{platform::EventKind::Close}};
+  app.Run();
+  const Strings& calls = fake.calls;
+  const auto release = std::find(calls.begin(), calls.end(), "wglMakeCurrent:0");
+  const auto remove = std::find(calls.begin(), calls.end(), "wglDeleteContext:13");
+  const auto destroy = std::find(calls.begin(), calls.end(), "DestroyWindow");
+  ASSERT_NE(release, calls.end());
+  EXPECT_LT(release, remove);
+  EXPECT_LT(remove, destroy);
+}
+
+TEST(ProjectionForClient, KeepsWidthAndUsesOneForAZeroHeight) {
+  struct Case {
+    int width, height;
+    int viewportWidth, viewportHeight;
+    float aspect;
+  };
+  const Case cases[] = {
+      {648, 507, 648, 507, 648.0f / 507.0f},
+      {640, 0, 640, 1, 640.0f},
+      {0, 480, 0, 480, 0.0f},
+      {0, 0, 0, 1, 0.0f},
+      {1, 4000, 1, 4000, 0.00025f},
+  };
+  for (const Case& c : cases) {
+    const scene::ViewProjection view = scene::ProjectionForClient(c.width, c.height);
+    EXPECT_EQ(view.viewportWidth, c.viewportWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(view.viewportHeight, c.viewportHeight) << c.width << "x" << c.height;
+    EXPECT_FLOAT_EQ(view.aspect, c.aspect) << c.width << "x" << c.height;
+  }
+}
+
+TEST(WrapDegrees, KeepsAnglesInZeroTo360) {
+  struct Case {
+    float in, out;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f},       {359.5f, 359.5f},    {360.0f, 0.0f},  {725.0f, 5.0f},
+      {-0.5f, 359.5f},    {-360.0f, 0.0f},     {-1e-9f, 0.0f},  // rounds to 360 before wrapping
+      {300000.0f, 120.0f}, {-300000.0f, 240.0f},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(scene::WrapDegrees(c.in), c.out) << c.in;
+}
+
+TEST_F(FormMainOnFake, SmallSpinStepsKeepTurningAtAnglesThatWouldStallUnwrapped) {
+  TFormMain& form = Start();
+  form.angleX = 300000.0f;  // one step of 0.01 is below half a float ulp here
+  form.spinX = 0.01f;
+  scene::DrawCube(form);
+  const float first = form.angleX;
+  for (int i = 0; i < 100; ++i) scene::DrawCube(form);
+  EXPECT_NEAR(form.angleX - first, 1.0f, 1e-3f);
+  EXPECT_GE(form.angleX, 0.0f);
+  EXPECT_LT(form.angleX, 360.0f);
+}
+
+}  // namespace
