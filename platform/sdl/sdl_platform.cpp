@@ -251,7 +251,11 @@ HGLRC SdlPlatform::wglCreateContext(HDC dc) {
 }
 
 bool SdlPlatform::wglMakeCurrent(HDC dc, HGLRC context) {
-  if (context == kNoContext) return SDL_GL_MakeCurrent(window_, nullptr) == 0;
+  if (context == kNoContext) {
+    // Nothing current, nothing to release; some SDL drivers cannot even be asked.
+    if (SDL_GL_GetCurrentContext() == nullptr) return true;
+    return SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr) == 0;
+  }
   const auto found = contexts_.find(static_cast<std::uintptr_t>(context));
   if (found == contexts_.end() || WindowOf(dc) == nullptr || !pixelFormatSet_) return false;
   return SDL_GL_MakeCurrent(window_, found->second) == 0;
