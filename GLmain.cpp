@@ -1,12 +1,14 @@
 // The main form: creation of the rendering context, the handlers and the frame loop.
 #include "GLmain.h"
 
-#include "scene/frame.h"
 #include "scene/controls.h"
+#include "scene/frame.h"
+#include "scene/pipeline.h"
 #include "scene/projection.h"
 
 using scene::ApplyKey;
 using scene::ApplyProjection;
+using scene::InitializeGlState;
 using scene::PaintFrame;
 using scene::ProjectionForClient;
 using scene::RenderFrame;
@@ -60,6 +62,7 @@ void TFormMain::FormCreate(TObject* /*Sender*/) {
   hRC = platform.wglCreateContext(hDC);
   if (hRC == platform::kNoContext) Application().ShowMessage(":-)~ hRC == NULL");
   if (!platform.wglMakeCurrent(hDC, hRC)) Application().ShowMessage("Could not MakeCurrent");
+  if (!InitializeGlState(*this)) Application().ShowMessage("GL initialization failed.");
 }
 
 bool TFormMain::ConfigurePixelFormat(std::uint8_t colorBits) {

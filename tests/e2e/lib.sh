@@ -44,18 +44,20 @@ start_texcube() {
   TEXCUBE_PID=$!
 }
 
-# wait_for_window NAME_REGEX [SECONDS]: prints the id of the first visible window so named.
+# wait_for_window TITLE [SECONDS]: prints the id of the first mapped top-level window with exactly
+# this title. (Read from xwininfo: xdotool's name search misses titles set as UTF-8.)
 wait_for_window() {
-  local name=$1 seconds=${2:-20} id
+  local title=$1 seconds=${2:-20} id
   for _ in $(seq $((seconds * 10))); do
-    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
-    if [[ -n "$id" ]]; then
+    id=$(xwininfo -root -children 2>/dev/null |
+      awk -v t="\"$title\":" '$1 ~ /^0x/ && $2 == t { print $1; exit }')
+    if [[ -n "$id" ]] && xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then
       echo "$id"
       return 0
     fi
     sleep 0.1
   done
-  fail "no window named '$name' within ${seconds}s"
+  fail "no window titled '$title' within ${seconds}s"
 }
 
 # The viewer's main window (found by its process).
@@ -72,7 +74,7 @@ texcube_window() {
 # answer_message TITLE: waits for a modal message so titled and dismisses it with Return.
 answer_message() {
   local box
-  box=$(wait_for_window "^$1\$")
+  box=$(wait_for_window "$1")
   xdotool windowfocus --sync "$box" 2>/dev/null || true
   xdotool key --window "$box" Return
   sleep 0.3
@@ -88,6 +90,17 @@ screenshot() {
 # pixel FILE X Y: "R G B" of one pixel of a screenshot.
 pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# close_to "R G B" "R G B": true when each channel is within 8 of the other's.
+close_to() {
+  local a b
+  read -ra a <<<"$1"
+  read -ra b <<<"$2"
+  for i in 0 1 2; do
+    local diff=$((a[i] - b[i]))
+    ((diff >= -8 && diff <= 8)) || return 1
+  done
 }
 
 brightness() {
@@ -114,3 +127,21 @@ wait_exit() {
   done
   fail "texcube still running after ${seconds}s"
 }
+
+# samples FILE: a fixed spread of pixels over the window, as one line, for comparing two moments.
+samples() {
+  local format="" x y
+  for y in 150 220 299 380 450; do
+    for x in 250 330 434 540 620; do
+      format+="%[fx:int(255*p{$x,$y}.r)],%[fx:int(255*p{$x,$y}.g)],%[fx:int(255*p{$x,$y}.b)];"
+    done
+  done
+  convert "$1" -format "$format" info:
+}
+
+# The centre of the front face at the start, in screen pixels, and where the bundled picture's
+# yellow top-left marker shows on it (a quarter turn counter-clockwise: the face's lower left).
+CENTRE_X=434
+CENTRE_Y=299
+MARKER_X=$((CENTRE_X - 115))
+MARKER_Y=$((CENTRE_Y + 115))

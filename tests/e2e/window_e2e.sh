@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_display
-[[ -n "${TEXTURE:-}" ]] && use_texture "$TEXTURE"
+use_texture "$TEXTURE"
 start_texcube
 win=$(texcube_window)
 
@@ -16,7 +16,7 @@ grep -q "Height: 507" <<<"$geometry" || fail "not 507 high: $geometry"
 
 sleep 1
 shot=$(screenshot window-focused)
-(($(brightness "$shot" 434 299) > 600)) || fail "no cube at the window's centre ($shot)"
+close_to "$(pixel "$shot" "$MARKER_X" "$MARKER_Y")" "255 255 0" || fail "no textured cube ($shot)"
 (($(brightness "$shot" 130 66) == 0)) || fail "the corner is not the black clear colour ($shot)"
 
 busy_before=$(cpu_ticks); sleep 2; busy=$(($(cpu_ticks) - busy_before))
@@ -26,7 +26,7 @@ echo "focused: $busy ticks in 2 s"
 # Another program's window takes the focus: no more frames, next to no CPU.
 xmessage -geometry +900+700 "another program" &
 OTHER_PID=$!
-other=$(wait_for_window "^xmessage$")
+other=$(wait_for_window xmessage)
 xdotool windowfocus --sync "$other"
 sleep 0.5
 idle_before=$(cpu_ticks); sleep 3; idle=$(($(cpu_ticks) - idle_before))
@@ -41,9 +41,5 @@ back_before=$(cpu_ticks); sleep 1; back=$(($(cpu_ticks) - back_before))
 "$XCLOSE" "$win"
 wait_exit 10
 [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS after the close request"
-if [[ -s "$WORKDIR/stderr" && -z "${TEXTURE:-}" ]]; then
-  :  # without a texture the start-up may report it; the texture tests check that
-elif [[ -s "$WORKDIR/stderr" ]]; then
-  fail "unexpected messages: $(cat "$WORKDIR/stderr")"
-fi
+[[ ! -s "$WORKDIR/stderr" ]] || fail "unexpected messages: $(cat "$WORKDIR/stderr")"
 echo "PASS"

@@ -6,6 +6,7 @@
 #include "GLmain.h"
 #include "platform/application.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/texture_dir.h"
 
 namespace testing_support {
 
@@ -14,6 +15,7 @@ class FormMainOnFake : public ::testing::Test {
   void SetUp() override {
     FormMain = nullptr;
     zOffset = kInitialZOffset;
+    folder.WriteTexture(Bitmap24(4, 4, [](int, int) { return 0x808080u; }));
   }
   void TearDown() override { FormMain = nullptr; }
 
@@ -23,6 +25,7 @@ class FormMainOnFake : public ::testing::Test {
     return *FormMain;
   }
 
+  TextureDir folder;  // the working directory, with a small grey texture in it
   FakePlatform fake;
   platform::TApplication app{fake, "Texcube"};
 };

@@ -1,5 +1,6 @@
 // Starts the real program's main form on the SDL2 platform, on whatever display DISPLAY names
-// (the test scripts start a private Xvfb), with Mesa's OpenGL current.
+// (the test scripts start a private Xvfb), with Mesa's OpenGL current. Messages are recorded,
+// not shown. The working directory holds the texture the test asks for.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,28 +8,47 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "GLmain.h"
 #include "platform/application.h"
 #include "platform/sdl/sdl_platform.h"
+#include "tests/support/recording_platform.h"
+#include "tests/support/texture_dir.h"
 
 namespace testing_support {
 
 struct Rgb {
   int r, g, b;
+  bool operator==(const Rgb&) const = default;
 };
+
+// A 256x256 picture whose red is the column and green the row: every texel says where it
+// came from.
+inline std::uint32_t PositionColor(int column, int row) {
+  return static_cast<std::uint32_t>(column) << 16 | static_cast<std::uint32_t>(row) << 8 | 0x40;
+}
 
 class FormMainOnDisplay : public ::testing::Test {
  protected:
+  // The "texture1.bmp" the form starts with; nothing for none.
+  virtual std::optional<std::vector<std::uint8_t>> TextureFile() {
+    return Bitmap24(256, 256, PositionColor);
+  }
+
   void SetUp() override {
     FormMain = nullptr;
     zOffset = kInitialZOffset;
+    if (auto bytes = TextureFile()) folder.WriteTexture(*bytes);
     std::string why;
     sdl = platform::sdl::SdlPlatform::Open("texcube-test", why);
     ASSERT_TRUE(sdl) << why;
-    app = std::make_unique<platform::TApplication>(*sdl, "Texcube");
+    recorder = std::make_unique<RecordingPlatform>(*sdl);
+    app = std::make_unique<platform::TApplication>(*recorder, "Texcube");
     app->CreateForm(FormMain);
     ASSERT_NE(FormMain, nullptr);
     ASSERT_NE(FormMain->hRC, platform::kNoContext) << "no OpenGL context on this display";
@@ -37,6 +57,7 @@ class FormMainOnDisplay : public ::testing::Test {
 
   void TearDown() override {
     app.reset();
+    recorder.reset();
     sdl.reset();
     FormMain = nullptr;
   }
@@ -50,8 +71,18 @@ class FormMainOnDisplay : public ::testing::Test {
     return Rgb{rgb[0], rgb[1], rgb[2]};
   }
 
+  // Offsets from the client centre to just inside the front face's corners at the start.
+  static constexpr int kInsideFace = 145;
+
+  TextureDir folder;
   std::unique_ptr<platform::sdl::SdlPlatform> sdl;
+  std::unique_ptr<RecordingPlatform> recorder;
   std::unique_ptr<platform::TApplication> app;
+};
+
+// The same start with no "texture1.bmp" in the working directory.
+class WithoutTexture : public FormMainOnDisplay {
+  std::optional<std::vector<std::uint8_t>> TextureFile() override { return std::nullopt; }
 };
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct StartupCase {
   const char* name;
   bool failChoose, failSet, failCreate, failMakeCurrent;
   Strings messages;
+  bool textureMissing = false;
 };
 
 void PrintTo(const StartupCase& c, std::ostream* out) { *out << c.name; }
@@ -36,7 +38,8 @@ TEST_P(StartupTest, ReportsEachFailureInItsOwnMessageAndCarriesOn) {
   fake.failSetPixelFormat = c.failSet;
   fake.failCreateContext = c.failCreate;
   fake.failMakeCurrent = c.failMakeCurrent;
-  Start();
+  if (c.textureMissing) std::filesystem::remove("texture1.bmp");
+  TFormMain& form = Start();
 
   EXPECT_EQ(fake.messages, c.messages);
   // No step is skipped because an earlier one failed, and no failure ends the program.
@@ -46,6 +49,7 @@ TEST_P(StartupTest, ReportsEachFailureInItsOwnMessageAndCarriesOn) {
   EXPECT_EQ(Called(fake.calls, "SetPixelFormat:3"), !c.failChoose);
   EXPECT_FALSE(app.Terminated());
   EXPECT_EQ(app.MainForm(), FormMain);
+  EXPECT_EQ(form.textureImage, nullptr) << "the image lives only while the textures are built";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"NoContext", false, false, true, false,
                     {"ShowMessage::-)~ hRC == NULL|Texcube"}},
         StartupCase{"NotMadeCurrent", false, false, false, true,
-                    {"ShowMessage:Could not MakeCurrent|Texcube"}}),
+                    {"ShowMessage:Could not MakeCurrent|Texcube"}},
+        StartupCase{"NoTexture", false, false, false, false,
+                    {"ShowMessage:GL initialization failed.|Texcube"}, true},
+        StartupCase{"NothingWorks", true, false, true, true,
+                    {"MessageBoxA:ChoosePixelFormat failed|Error",
+                     "ShowMessage::-)~ hRC == NULL|Texcube",
+                     "ShowMessage:GL initialization failed.|Texcube"},
+                    true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(FormMainOnFake, CreatesItsWindowHiddenAtTheStoredPlaceWithAllStateAtZero) {

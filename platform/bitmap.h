@@ -1,0 +1,88 @@
+// Windows BMP reader: decodes the top-left window of a .bmp file into colours the viewer
+// can upload, without an image library and without holding more of the file than that window.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace bitmap_detail {
+class ByteSource;  // where the decoder reads bytes from: a file or memory
+}
+
+// A colour as 0x00BBGGRR: red in bits 0-7, green in 8-15, blue in 16-23.
+using COLORREF = std::uint32_t;
+
+constexpr COLORREF MakeColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return COLORREF{red} | (COLORREF{green} << 8) | (COLORREF{blue} << 16);
+}
+
+// What a position outside the image, or outside the decoded window, reads as.
+inline constexpr COLORREF kInvalidColor = 0xFFFFFFFFu;
+
+// What a pixel inside the window reads as when the file never gives it a colour: rows cut
+// short by the end of the file, pixels an RLE stream skips or leaves out, and palette
+// indices past the end of the palette. Black, like a freshly created bitmap.
+inline constexpr COLORREF kUnsetColor = MakeColor(0, 0, 0);
+
+// Why a file was refused.
+enum class BitmapError {
+  None,
+  CannotOpen,         // missing, a directory, not readable, or a read failed
+  NotBitmap,          // does not begin with "BM"
+  TruncatedHeader,    // file header, info header or the bit masks after it cut short
+  TruncatedPalette,   // the file ends inside the palette
+  UnsupportedHeader,  // info header size is none of 12, 40, 108, 124
+  UnsupportedFormat,  // unknown compression or bit count, a compression that does not fit
+                      // the bit count, or a top-down RLE image
+  BadMasks,           // bit masks zero, overlapping, not contiguous or wider than the pixel
+  BadDimensions,      // width <= 0, or sizes too large to address
+  BadPixelOffset,     // pixel data said to start inside the headers or past the end of file
+  OutOfMemory,        // the requested window could not be allocated
+};
+
+const char* Describe(BitmapError error);
+
+// The top-left corner of an image, decoded. Accepts 12, 40, 108 and 124 byte info headers;
+// 1/4/8 bits with palettes, 16/32 bits plain or with bit masks, 24 bits; RLE8 and RLE4;
+// bottom-up and top-down rows.
+//
+// A zero-length file loads as an empty 0x0 image, and so does a valid header with height 0
+// (Width() then reports the header's width). After a failed load the bitmap is empty.
+class TBitmap {
+ public:
+  static constexpr int kDefaultWindow = 256;
+
+  // Reads the headers and palette of `path` and decodes only the top-left
+  // windowWidth x windowHeight pixels (none if either is 0 or less). Plain rows outside the
+  // window are never read; an RLE stream is read through, keeping only the window's pixels.
+  // Memory use is bounded by the window and the palette, whatever size the header claims.
+  BitmapError LoadFromFile(const std::string& path, int windowWidth = kDefaultWindow,
+                           int windowHeight = kDefaultWindow);
+
+  // The same decoding from a whole file already in memory.
+  BitmapError LoadFromMemory(std::span<const std::uint8_t> file, int windowWidth = kDefaultWindow,
+                             int windowHeight = kDefaultWindow);
+
+  // The image's own size from its header, not the window's.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Colour at (column from the left, row from the top); kInvalidColor outside the image or
+  // outside the window that was decoded.
+  COLORREF Pixel(int column, int row) const;
+
+ private:
+  BitmapError Load(bitmap_detail::ByteSource& source, int windowWidth, int windowHeight);
+
+  int width_ = 0;
+  int height_ = 0;
+  int windowWidth_ = 0;  // min(requested window, image)
+  int windowHeight_ = 0;
+  std::vector<COLORREF> pixels_;  // windowWidth_ x windowHeight_, row 0 at the top
+};
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+// Texture loading; see textures.h.
+#include "scene/textures.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "GLmain.h"
+#include "platform/bitmap.h"
+
+namespace scene {
+
+namespace {
+
+struct FilterVariant {
+  GLint minFilter;
+  GLint magFilter;
+  bool mipmapped;
+};
+
+// In the order of the form's textureIds.
+constexpr FilterVariant kFilterVariants[3] = {
+    {GL_NEAREST, GL_NEAREST, false},
+    {GL_LINEAR, GL_LINEAR, false},
+    {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, true},
+};
+
+// Buffer row i (texture t) holds image column i and texel j of it (texture s) holds image row
+// j: the texture is the image transposed. Positions outside the image read as white.
+std::vector<std::uint8_t> TransposedTexels(const platform::TBitmap& image) {
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(kTextureSize) * kTextureSize * 3);
+  for (int i = 0; i < kTextureSize; ++i) {
+    for (int j = 0; j < kTextureSize; ++j) {
+      const platform::COLORREF color = image.Pixel(i, j);
+      std::uint8_t* texel = &texels[(static_cast<std::size_t>(i) * kTextureSize + j) * 3];
+      texel[0] = static_cast<std::uint8_t>(color & 0xFF);
+      texel[1] = static_cast<std::uint8_t>((color >> 8) & 0xFF);
+      texel[2] = static_cast<std::uint8_t>((color >> 16) & 0xFF);
+    }
+  }
+  return texels;
+}
+
+// Keeps the form's view of the image for exactly as long as the loader holds it.
+class LoadingImage {
+ public:
+  explicit LoadingImage(TFormMain& form)
+      : form_(form), image_(std::make_unique<platform::TBitmap>()) {
+    form_.textureImage = image_.get();
+  }
+  ~LoadingImage() { form_.textureImage = nullptr; }
+  LoadingImage(const LoadingImage&) = delete;
+  LoadingImage& operator=(const LoadingImage&) = delete;
+  platform::TBitmap& operator*() const { return *image_; }
+
+ private:
+  TFormMain& form_;
+  std::unique_ptr<platform::TBitmap> image_;
+};
+
+}  // namespace
+
+bool LoadCubeTextures(TFormMain& form) {
+  glGenTextures(3, form.textureIds.data());
+
+  const LoadingImage image(form);
+  const platform::BitmapError error = (*image).LoadFromFile(kTextureFileName);
+  if (error != platform::BitmapError::None) {
+    std::fprintf(stderr, "texcube: cannot read %s: %s\n", kTextureFileName,
+                 platform::Describe(error));
+    return false;
+  }
+  const std::vector<std::uint8_t> texels = TransposedTexels(*image);
+
+  for (std::size_t n = 0; n < 3; ++n) {
+    const FilterVariant& variant = kFilterVariants[n];
+    glBindTexture(GL_TEXTURE_2D, form.textureIds[n]);
+    if (variant.mipmapped) {
+      // GLU reads the context's version string first and crashes on the null it gets when no
+      // context is current; plain GL calls without a context simply do nothing.
+      if (glGetString(GL_VERSION) == nullptr) continue;
+      gluBuild2DMipmaps(GL_TEXTURE_2D, 3, kTextureSize, kTextureSize, GL_RGB, GL_UNSIGNED_BYTE,
+                        texels.data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, 3, kTextureSize, kTextureSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                   texels.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, variant.minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, variant.magFilter);
+  }
+  return true;
+}
+
+}  // namespace scene

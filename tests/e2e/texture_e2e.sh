@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The picture on the cube: the bundled texture shows on the front face a quarter turn
+# counter-clockwise; without a texture file the viewer says so once and draws a white cube.
+source "$(dirname "$0")/lib.sh"
+
+start_display
+
+# Without "texture1.bmp": one message, answered like a user would, then the untextured cube.
+start_texcube
+answer_message "texcube"
+win=$(texcube_window)
+sleep 1
+shot=$(screenshot texture-missing)
+[[ $(pixel "$shot" "$CENTRE_X" "$CENTRE_Y") == "255 255 255" ]] || fail "no white cube ($shot)"
+grep -qx "texcube: GL initialization failed." "$WORKDIR/stderr" ||
+  fail "the message was not echoed: $(cat "$WORKDIR/stderr")"
+[[ $(grep -c "^texcube: GL initialization failed.$" "$WORKDIR/stderr") == 1 ]] ||
+  fail "the message came more than once"
+xdotool key Escape  # to the focused viewer; its window is gone before the key-up
+wait_exit 10
+[[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS"
+echo "missing texture: ok"
+
+# With the bundled picture.
+use_texture "$TEXTURE"
+start_texcube
+win=$(texcube_window)
+sleep 1
+[[ ! -s "$WORKDIR/stderr" ]] || fail "unexpected messages: $(cat "$WORKDIR/stderr")"
+shot=$(screenshot texture-bundled)
+# The face spans 306 pixels around the centre, the picture a quarter turn counter-clockwise on it:
+# picture column c and row r land at (left + r*306/256, bottom - c*306/256).
+probe() {  # name dx dy expected-rgb: the face pixel at (centre + dx, centre + dy)
+  local rgb
+  rgb=$(pixel "$shot" $((CENTRE_X + $2)) $((CENTRE_Y + $3)))
+  echo "$1 at ($2, $3): $rgb"
+  close_to "$rgb" "$4" || fail "$1 should be $4 but is $rgb ($shot)"
+}
+probe "yellow top-left marker" -115 115 "255 255 0"
+probe "red bar" -76 -24 "255 0 0"
+probe "blue bar" -76 -125 "0 0 255"
+probe "white bottom-left block" 115 115 "255 255 255"
+probe "magenta bottom-right block" 115 -115 "255 0 255"
+xdotool key Escape  # to the focused viewer; its window is gone before the key-up
+wait_exit 10
+[[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS"
+echo "PASS"
