@@ -25,7 +25,8 @@ constexpr std::uint32_t kButtonFaceColor = 0x00F0F0F0;  // 0x00BBGGRR
 
 const FormDescription<TFormMain> kStoredDescription{
     .name = "FormMain",
-    .placement = WindowPlacement{.left = 110, .top = 46, .width = 648, .height = 507, .caption = ""},
+    .placement =
+        WindowPlacement{.left = 110, .top = 46, .width = 648, .height = 507, .caption = ""},
     .color = kButtonFaceColor,
     .OnCreate = &TFormMain::FormCreate,
     .OnDestroy = &TFormMain::FormDestroy,
@@ -38,8 +39,8 @@ const FormDescription<TFormMain> kStoredDescription{
 platform::PIXELFORMATDESCRIPTOR pixelFormat{
     .nSize = sizeof(platform::PIXELFORMATDESCRIPTOR),
     .nVersion = 1,
-    .dwFlags = platform::PFD_DRAW_TO_WINDOW | platform::PFD_SUPPORT_OPENGL |
-               platform::PFD_DOUBLEBUFFER,
+    .dwFlags =
+        platform::PFD_DRAW_TO_WINDOW | platform::PFD_SUPPORT_OPENGL | platform::PFD_DOUBLEBUFFER,
     .iPixelType = platform::PFD_TYPE_RGBA,
     .cDepthBits = 16,
     .iLayerType = platform::PFD_MAIN_PLANE,

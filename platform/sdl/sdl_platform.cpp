@@ -73,8 +73,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::str
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver != nullptr ? driver : "";
   if (IsHeadlessDriver(name) && !UserAskedForDriver(name)) {
-    why = "cannot open a display: no window system is reachable (is DISPLAY or WAYLAND_DISPLAY "
-          "set?); SDL offered only its '" + std::string(name) + "' driver, which shows nothing";
+    why =
+        "cannot open a display: no window system is reachable (is DISPLAY or WAYLAND_DISPLAY "
+        "set?); SDL offered only its '" +
+        std::string(name) + "' driver, which shows nothing";
     SDL_Quit();
     return nullptr;
   }

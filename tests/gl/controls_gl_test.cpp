@@ -1,7 +1,6 @@
 // The keys on a real Mesa context: the enables they switch and the texture a pass then binds.
-#include <gtest/gtest.h>
-
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include "scene/controls.h"
 #include "scene/cube.h"
@@ -13,8 +12,8 @@ namespace {
 using platform::Event;
 using platform::EventKind;
 using testing_support::FormMainOnDisplay;
-using testing_support::WithoutTexture;
 using testing_support::Rgb;
+using testing_support::WithoutTexture;
 namespace vk = scene::vk;
 
 void Press(std::uint16_t key) { FormMain->Dispatch(Event{EventKind::KeyDown, key}); }

@@ -1,8 +1,7 @@
 // The frame on a real Mesa context: the projection after the first resize, and where the cube's
 // front face lands at the start.
-#include <gtest/gtest.h>
-
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
@@ -61,9 +60,13 @@ TEST_F(FormMainOnDisplay, TheFrontFaceSquarelyFacesTheEyeAtTheStart) {
     int dx, dy;
     bool inside;
   };
-  const Probe probes[] = {
-      {0, 0, true},     {-kInsideFace, -kInsideFace, true}, {kInsideFace, kInsideFace, true},
-      {0, -165, false}, {165, 0, false},  {-165, 0, false}, {0, 165, false}};
+  const Probe probes[] = {{0, 0, true},
+                          {-kInsideFace, -kInsideFace, true},
+                          {kInsideFace, kInsideFace, true},
+                          {0, -165, false},
+                          {165, 0, false},
+                          {-165, 0, false},
+                          {0, 165, false}};
   for (const Probe& p : probes) {
     const auto pixel = BackBufferPixel(cx + p.dx, cy + p.dy);
     const int brightness = pixel.r + pixel.g + pixel.b;

@@ -1,8 +1,7 @@
 // Textures and pipeline state on a real Mesa context: what the three texture objects hold, the
 // state after set-up, the state after a failed load, and the picture on the front face.
-#include <gtest/gtest.h>
-
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
@@ -15,9 +14,9 @@ namespace {
 
 using testing_support::Bitmap24;
 using testing_support::FormMainOnDisplay;
-using testing_support::WithoutTexture;
 using testing_support::PositionColor;
 using testing_support::Rgb;
+using testing_support::WithoutTexture;
 
 // Level 0 of texture `name`, as rows of t, each 256 texels of s.
 std::vector<unsigned char> TextureLevel0(GLuint name) {
@@ -129,7 +128,8 @@ TEST_F(FormMainOnDisplay, TheFrontFaceShowsThePictureAQuarterTurnCounterClockwis
 }
 
 TEST_F(WithoutTexture, AFailedLoadLeavesTheDefaultsAndSaysSoOnce) {
-  EXPECT_EQ(recorder->messages, (std::vector<std::string>{"ShowMessage:GL initialization failed."}));
+  EXPECT_EQ(recorder->messages,
+            (std::vector<std::string>{"ShowMessage:GL initialization failed."}));
   EXPECT_NE(FormMain->textureIds[0], 0u) << "the names are reserved before the file is read";
   EXPECT_NE(FormMain->textureIds[1], FormMain->textureIds[2]);
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));

@@ -3,9 +3,8 @@
 // not shown. The working directory holds the texture the test asks for.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>

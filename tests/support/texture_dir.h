@@ -33,7 +33,8 @@ class TextureDir {
 
   void WriteTexture(std::span<const std::uint8_t> bytes) const {
     std::ofstream out(path_ / "texture1.bmp", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
   const std::filesystem::path& Path() const { return path_; }

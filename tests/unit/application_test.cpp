@@ -1,12 +1,13 @@
 // The application object against the fake platform: the idle protocol, the order of a form's
 // life, closing, default key handling and the exception display.
+#include "platform/application.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

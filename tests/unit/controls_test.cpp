@@ -1,12 +1,13 @@
 // The key bindings against the form's state: one table of presses, the toggles' cycles and the
 // single-precision accumulation of the steps.
+#include "scene/controls.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "GLmain.h"
-#include "scene/controls.h"
 #include "tests/support/form_main_fixture.h"
 
 namespace {

@@ -23,9 +23,12 @@ bool Called(const Strings& calls, const std::string& call) {
 
 struct StartupCase {
   const char* name;
-  bool failChoose, failSet, failCreate, failMakeCurrent;
-  Strings messages;
+  bool failChoose = false;
+  bool failSet = false;
+  bool failCreate = false;
+  bool failMakeCurrent = false;
   bool textureMissing = false;
+  Strings messages;
 };
 
 void PrintTo(const StartupCase& c, std::ostream* out) { *out << c.name; }
@@ -55,26 +58,36 @@ TEST_P(StartupTest, ReportsEachFailureInItsOwnMessageAndCarriesOn) {
 INSTANTIATE_TEST_SUITE_P(
     FailureRows, StartupTest,
     ::testing::Values(
-        StartupCase{"AllWell", false, false, false, false, {}},
-        StartupCase{"NoPixelFormat", true, false, false, false,
-                    {"MessageBoxA:ChoosePixelFormat failed|Error"}},
-        StartupCase{"PixelFormatNotSet", false, true, false, false,
-                    {"MessageBoxA:SetPixelFormat failed|Error"}},
+        StartupCase{.name = "AllWell"},
+        StartupCase{.name = "NoPixelFormat",
+                    .failChoose = true,
+                    .messages = {"MessageBoxA:ChoosePixelFormat failed|Error"}},
+        StartupCase{.name = "PixelFormatNotSet",
+                    .failSet = true,
+                    .messages = {"MessageBoxA:SetPixelFormat failed|Error"}},
         // A display without OpenGL: no format, so no context; releasing "no context" works.
-        StartupCase{"DisplayWithoutOpenGL", true, false, true, false,
-                    {"MessageBoxA:ChoosePixelFormat failed|Error",
-                     "ShowMessage::-)~ hRC == NULL|Texcube"}},
-        StartupCase{"NoContext", false, false, true, false,
-                    {"ShowMessage::-)~ hRC == NULL|Texcube"}},
-        StartupCase{"NotMadeCurrent", false, false, false, true,
-                    {"ShowMessage:Could not MakeCurrent|Texcube"}},
-        StartupCase{"NoTexture", false, false, false, false,
-                    {"ShowMessage:GL initialization failed.|Texcube"}, true},
-        StartupCase{"NothingWorks", true, false, true, true,
-                    {"MessageBoxA:ChoosePixelFormat failed|Error",
-                     "ShowMessage::-)~ hRC == NULL|Texcube",
-                     "ShowMessage:GL initialization failed.|Texcube"},
-                    true}),
+        StartupCase{.name = "DisplayWithoutOpenGL",
+                    .failChoose = true,
+                    .failCreate = true,
+                    .messages = {"MessageBoxA:ChoosePixelFormat failed|Error",
+                                 "ShowMessage::-)~ hRC == NULL|Texcube"}},
+        StartupCase{.name = "NoContext",
+                    .failCreate = true,
+                    .messages = {"ShowMessage::-)~ hRC == NULL|Texcube"}},
+        StartupCase{.name = "NotMadeCurrent",
+                    .failMakeCurrent = true,
+                    .messages = {"ShowMessage:Could not MakeCurrent|Texcube"}},
+        StartupCase{.name = "NoTexture",
+                    .textureMissing = true,
+                    .messages = {"ShowMessage:GL initialization failed.|Texcube"}},
+        StartupCase{.name = "NothingWorks",
+                    .failChoose = true,
+                    .failCreate = true,
+                    .failMakeCurrent = true,
+                    .textureMissing = true,
+                    .messages = {"MessageBoxA:ChoosePixelFormat failed|Error",
+                                 "ShowMessage::-)~ hRC == NULL|Texcube",
+                                 "ShowMessage:GL initialization failed.|Texcube"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(FormMainOnFake, CreatesItsWindowHiddenAtTheStoredPlaceWithAllStateAtZero) {
@@ -179,8 +192,8 @@ TEST(WrapDegrees, KeepsAnglesInZeroTo360) {
     float in, out;
   };
   const Case cases[] = {
-      {0.0f, 0.0f},       {359.5f, 359.5f},    {360.0f, 0.0f},  {725.0f, 5.0f},
-      {-0.5f, 359.5f},    {-360.0f, 0.0f},     {-1e-9f, 0.0f},  // rounds to 360 before wrapping
+      {0.0f, 0.0f},        {359.5f, 359.5f},     {360.0f, 0.0f}, {725.0f, 5.0f},
+      {-0.5f, 359.5f},     {-360.0f, 0.0f},      {-1e-9f, 0.0f},  // rounds to 360 before wrapping
       {300000.0f, 120.0f}, {-300000.0f, 240.0f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(scene::WrapDegrees(c.in), c.out) << c.in;

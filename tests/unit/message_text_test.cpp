@@ -1,7 +1,7 @@
 // The wording rules: the application title and the exception display's full stop.
-#include <gtest/gtest.h>
-
 #include "platform/message_text.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
