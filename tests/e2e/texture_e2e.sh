@@ -41,7 +41,7 @@ probe "red bar" -76 -24 "255 0 0"
 probe "blue bar" -76 -125 "0 0 255"
 probe "white bottom-left block" 115 115 "255 255 255"
 probe "magenta bottom-right block" 115 -115 "255 0 255"
-xdotool key Escape  # to the focused viewer; its window is gone before the key-up
+xdotool key alt+F4  # the window system's own close key, after the viewer has seen it
 wait_exit 10
 [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS"
 echo "PASS"
