@@ -1,122 +1,23 @@
-// Windows BMP decoding: header checks, palettes, bit masks, plain rows and RLE streams,
-// reading from a file with positioned reads so only the requested window is touched.
+// Decodes the pixel window of a file bitmap_format.cpp accepted, from plain rows or an RLE
+// stream, and keeps it in a TBitmap. Checks no headers and opens no files itself.
 #include "platform/bitmap.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
-#include <cstring>
-#include <limits>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <utility>
+
+#include "platform/bitmap_format.h"
+#include "platform/byte_source.h"
 
 namespace platform {
 
 namespace bitmap_detail {
 
-// Random access to the bytes of a file. Reads past the end come back short; a read error
-// is remembered rather than thrown so the decoder can report it once at the end.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  virtual std::uint64_t Size() const = 0;
-  // Copies up to out.size() bytes starting at `offset`; returns how many were copied.
-  virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
-  bool Failed() const { return failed_; }
-
- protected:
-  bool failed_ = false;
-};
-
-}  // namespace bitmap_detail
-
 namespace {
-
-using bitmap_detail::ByteSource;
-
-class MemorySource final : public ByteSource {
- public:
-  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::uint64_t Size() const override { return bytes_.size(); }
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset >= bytes_.size() || out.empty()) return 0;  // memcpy wants real pointers
-    const std::size_t count = std::min<std::uint64_t>(out.size(), bytes_.size() - offset);
-    std::memcpy(out.data(), bytes_.data() + offset, count);
-    return count;
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-};
-
-class FileSource final : public ByteSource {
- public:
-  FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  ~FileSource() override { ::close(fd_); }
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-
-  std::uint64_t Size() const override { return size_; }
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    std::size_t done = 0;
-    while (done < out.size() && offset + done < size_) {
-      const ssize_t got =
-          ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) failed_ = true;
-      if (got <= 0) break;  // error, or the file shrank under us
-      done += static_cast<std::size_t>(got);
-    }
-    return done;
-  }
-
- private:
-  int fd_;
-  std::uint64_t size_;
-};
-
-// Sequential reading for RLE streams, a block at a time.
-class StreamReader {
- public:
-  StreamReader(ByteSource& source, std::uint64_t start) : source_(source), next_(start) {}
-
-  bool Next(std::uint8_t& byte) {
-    if (position_ == filled_) {
-      filled_ = source_.ReadAt(next_, block_);
-      next_ += filled_;
-      position_ = 0;
-      if (filled_ == 0) return false;
-    }
-    byte = block_[position_++];
-    return true;
-  }
-
- private:
-  ByteSource& source_;
-  std::uint64_t next_;
-  std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(64 * 1024);
-  std::size_t position_ = 0;
-  std::size_t filled_ = 0;
-};
-
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t U32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-std::int32_t S32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
-
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kMaskBytes = 12;  // red, green, blue after a 40-byte header
-
-enum HeaderSize : std::uint32_t { kCore = 12, kInfo = 40, kV4 = 108, kV5 = 124 };
-enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3 };
 
 // One colour channel of a 16 or 32 bit pixel, widened or narrowed to 8 bits.
 class Channel {
@@ -136,180 +37,6 @@ class Channel {
   int shift_;
   int bits_;
 };
-
-bool IsContiguous(std::uint32_t mask) {
-  const std::uint32_t shifted = mask >> std::countr_zero(mask);
-  return (shifted & (shifted + 1)) == 0;
-}
-
-struct Format {
-  std::int64_t width = 0;
-  std::int64_t height = 0;  // always positive; topDown carries the sign
-  bool topDown = false;
-  int bitCount = 0;
-  std::uint32_t compression = kRgb;
-  std::array<std::uint32_t, 3> masks{};  // red, green, blue
-  std::vector<COLORREF> palette;
-  std::uint64_t rowBytes = 0;
-  std::uint64_t pixelOffset = 0;
-};
-
-bool BitCountExists(int bitCount, bool coreHeader) {
-  switch (bitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 24:
-      return true;
-    case 16:
-    case 32:
-      return !coreHeader;
-    default:
-      return false;
-  }
-}
-
-bool CompressionFits(std::uint32_t compression, int bitCount) {
-  switch (compression) {
-    case kRgb:
-      return true;
-    case kRle8:
-      return bitCount == 8;
-    case kRle4:
-      return bitCount == 4;
-    case kBitfields:
-      return bitCount == 16 || bitCount == 32;
-    default:
-      return false;
-  }
-}
-
-std::array<std::uint32_t, 3> DefaultMasks(int bitCount) {
-  if (bitCount == 16) return {0x7C00, 0x03E0, 0x001F};
-  return {0x00FF0000, 0x0000FF00, 0x000000FF};
-}
-
-BitmapError CheckMasks(const std::array<std::uint32_t, 3>& masks, int bitCount) {
-  const std::uint64_t pixelBits = (std::uint64_t{1} << bitCount) - 1;
-  std::uint32_t seen = 0;
-  for (const std::uint32_t mask : masks) {
-    if (mask == 0 || mask > pixelBits || !IsContiguous(mask) || (mask & seen) != 0) {
-      return BitmapError::BadMasks;
-    }
-    seen |= mask;
-  }
-  return BitmapError::None;
-}
-
-// Bit masks for 16 and 32 bit pixels: stated after a 40-byte header or inside a V4/V5 one
-// when the compression says so, otherwise the defaults. Moves tablesStart past any it reads.
-BitmapError ReadMasks(ByteSource& source, std::span<const std::uint8_t> head,
-                      std::uint32_t headerSize, std::uint64_t& tablesStart, Format& format) {
-  if (format.compression != kBitfields) {
-    if (format.bitCount == 16 || format.bitCount == 32)
-      format.masks = DefaultMasks(format.bitCount);
-    return BitmapError::None;
-  }
-  std::array<std::uint8_t, kMaskBytes> maskBytes{};
-  if (headerSize == kInfo) {
-    if (source.ReadAt(tablesStart, maskBytes) < kMaskBytes) {
-      return source.Failed() ? BitmapError::CannotOpen : BitmapError::TruncatedHeader;
-    }
-    tablesStart += kMaskBytes;
-  } else {
-    std::copy_n(&head[kFileHeaderSize + kInfo], kMaskBytes, maskBytes.begin());
-  }
-  for (std::size_t i = 0; i < 3; ++i) format.masks[i] = U32(&maskBytes[i * 4]);
-  return CheckMasks(format.masks, format.bitCount);
-}
-
-// A short palette is declared by colorsUsed; the core header always has a full one.
-BitmapError ReadPalette(ByteSource& source, std::uint64_t start, bool core,
-                        std::uint32_t colorsUsed, Format& format) {
-  if (format.bitCount > 8) return BitmapError::None;
-  const std::uint32_t fullPalette = 1u << format.bitCount;
-  const std::uint32_t entries =
-      (core || colorsUsed == 0) ? fullPalette : std::min(colorsUsed, fullPalette);
-  const std::size_t entrySize = core ? 3 : 4;  // BGR, or BGR and a spare byte
-  std::array<std::uint8_t, 256 * 4> table{};
-  const std::span<std::uint8_t> wanted(table.data(), entries * entrySize);
-  if (source.ReadAt(start, wanted) < wanted.size()) {
-    return source.Failed() ? BitmapError::CannotOpen : BitmapError::TruncatedPalette;
-  }
-  format.palette.reserve(entries);
-  for (std::size_t i = 0; i < entries; ++i) {
-    const std::uint8_t* bgr = &table[i * entrySize];
-    format.palette.push_back(MakeColor(bgr[2], bgr[1], bgr[0]));
-  }
-  return BitmapError::None;
-}
-
-// Reads and checks everything before the pixel data.
-BitmapError ReadFormat(ByteSource& source, Format& format) {
-  std::array<std::uint8_t, kFileHeaderSize + kV5> head{};
-  const std::size_t got = source.ReadAt(0, head);
-  if (source.Failed()) return BitmapError::CannotOpen;
-  if (std::memcmp(head.data(), "BM", std::min<std::size_t>(got, 2)) != 0) {
-    return BitmapError::NotBitmap;
-  }
-  if (got < kFileHeaderSize + 4) return BitmapError::TruncatedHeader;
-
-  const std::uint32_t headerSize = U32(&head[14]);
-  if (headerSize != kCore && headerSize != kInfo && headerSize != kV4 && headerSize != kV5) {
-    return BitmapError::UnsupportedHeader;
-  }
-  if (got < kFileHeaderSize + headerSize) return BitmapError::TruncatedHeader;
-
-  const bool core = headerSize == kCore;
-  std::int64_t signedHeight = 0;
-  std::uint32_t colorsUsed = 0;
-  if (core) {
-    format.width = U16(&head[18]);
-    signedHeight = U16(&head[20]);
-    format.bitCount = U16(&head[24]);
-  } else {
-    format.width = S32(&head[18]);
-    signedHeight = S32(&head[22]);
-    format.bitCount = U16(&head[28]);
-    format.compression = U32(&head[30]);
-    colorsUsed = U32(&head[46]);
-  }
-
-  if (!BitCountExists(format.bitCount, core) ||
-      !CompressionFits(format.compression, format.bitCount)) {
-    return BitmapError::UnsupportedFormat;
-  }
-  if (format.width <= 0 || signedHeight == std::numeric_limits<std::int32_t>::min()) {
-    return BitmapError::BadDimensions;
-  }
-  format.topDown = signedHeight < 0;
-  format.height = format.topDown ? -signedHeight : signedHeight;
-  const bool rle = format.compression == kRle8 || format.compression == kRle4;
-  if (format.topDown && rle) return BitmapError::UnsupportedFormat;
-
-  // Rows are padded to 4 bytes; the whole pixel array must stay addressable with an off_t.
-  format.rowBytes = (static_cast<std::uint64_t>(format.width) * format.bitCount + 31) / 32 * 4;
-  format.pixelOffset = U32(&head[10]);
-  constexpr auto kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
-  if (format.height != 0 && format.rowBytes > (kMaxOffset - format.pixelOffset) /
-                                                  static_cast<std::uint64_t>(format.height)) {
-    return BitmapError::BadDimensions;
-  }
-
-  std::uint64_t tablesStart = kFileHeaderSize + headerSize;
-  if (const BitmapError error = ReadMasks(source, head, headerSize, tablesStart, format);
-      error != BitmapError::None) {
-    return error;
-  }
-  if (const BitmapError error = ReadPalette(source, tablesStart, core, colorsUsed, format);
-      error != BitmapError::None) {
-    return error;
-  }
-  if (format.pixelOffset < tablesStart || format.pixelOffset > source.Size()) {
-    return BitmapError::BadPixelOffset;
-  }
-  return BitmapError::None;
-}
 
 // The pixels of the window, row 0 at the top; unset pixels stay kUnsetColor.
 struct Window {
@@ -465,6 +192,8 @@ Decoded Decode(ByteSource& source, int windowWidth, int windowHeight) {
 
 }  // namespace
 
+}  // namespace bitmap_detail
+
 const char* Describe(BitmapError error) {
   switch (error) {
     case BitmapError::None:
@@ -493,8 +222,8 @@ const char* Describe(BitmapError error) {
   return "unknown bitmap error";
 }
 
-BitmapError TBitmap::Load(ByteSource& source, int windowWidth, int windowHeight) {
-  Decoded decoded = Decode(source, windowWidth, windowHeight);
+BitmapError TBitmap::Load(bitmap_detail::ByteSource& source, int windowWidth, int windowHeight) {
+  bitmap_detail::Decoded decoded = bitmap_detail::Decode(source, windowWidth, windowHeight);
   *this = TBitmap{};
   if (decoded.error == BitmapError::None) {
     width_ = static_cast<int>(decoded.format.width);
@@ -507,25 +236,17 @@ BitmapError TBitmap::Load(ByteSource& source, int windowWidth, int windowHeight)
 }
 
 BitmapError TBitmap::LoadFromFile(const std::string& path, int windowWidth, int windowHeight) {
-  // Non-blocking so a FIFO cannot stall the open; it is refused below like any non-file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  bitmap_detail::FileSource source(path);
+  if (!source.IsOpen()) {
     *this = TBitmap{};
     return BitmapError::CannotOpen;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // directories open fine
-    ::close(fd);
-    *this = TBitmap{};
-    return BitmapError::CannotOpen;
-  }
-  FileSource source(fd, static_cast<std::uint64_t>(info.st_size));
   return Load(source, windowWidth, windowHeight);
 }
 
 BitmapError TBitmap::LoadFromMemory(std::span<const std::uint8_t> file, int windowWidth,
                                     int windowHeight) {
-  MemorySource source(file);
+  bitmap_detail::MemorySource source(file);
   return Load(source, windowWidth, windowHeight);
 }
 

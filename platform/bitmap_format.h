@@ -1,0 +1,35 @@
+// What a BMP file's headers, palette and bit masks say, read and checked: everything that decides
+// whether a file is accepted. Reads nothing past the tables; decoding the pixels is bitmap.cpp's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/byte_source.h"
+
+namespace platform::bitmap_detail {
+
+enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3 };
+
+// An accepted file's layout. Bit count and compression fit each other, the masks of 16 and
+// 32 bit pixels are valid, and every row of the pixel array lies at an offset an off_t holds.
+struct Format {
+  std::int64_t width = 0;
+  std::int64_t height = 0;  // always positive; topDown carries the sign
+  bool topDown = false;
+  int bitCount = 0;
+  std::uint32_t compression = kRgb;
+  std::array<std::uint32_t, 3> masks{};  // red, green, blue
+  std::vector<COLORREF> palette;
+  std::uint64_t rowBytes = 0;
+  std::uint64_t pixelOffset = 0;
+};
+
+// Reads and checks everything before the pixel data. An empty source is a truncated header
+// here; treating it as an empty image is the caller's choice. After an error `format` is
+// partly filled and must not be used.
+BitmapError ReadFormat(ByteSource& source, Format& format);
+
+}  // namespace platform::bitmap_detail
