@@ -71,6 +71,16 @@ texcube_window() {
   fail "texcube showed no window"
 }
 
+# expect_stored_geometry WINDOW: the window stands where the viewer places it, 648x507 at (110, 46).
+expect_stored_geometry() {
+  local geometry
+  geometry=$(xwininfo -id "$1")
+  grep -q "Absolute upper-left X:  110" <<<"$geometry" || fail "not at x 110: $geometry"
+  grep -q "Absolute upper-left Y:  46" <<<"$geometry" || fail "not at y 46: $geometry"
+  grep -q "Width: 648" <<<"$geometry" || fail "not 648 wide: $geometry"
+  grep -q "Height: 507" <<<"$geometry" || fail "not 507 high: $geometry"
+}
+
 # answer_message TITLE: waits for a modal message so titled and dismisses it with Return.
 answer_message() {
   local box

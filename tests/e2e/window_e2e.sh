@@ -8,11 +8,7 @@ use_texture "$TEXTURE"
 start_texcube
 win=$(texcube_window)
 
-geometry=$(xwininfo -id "$win")
-grep -q "Absolute upper-left X:  110" <<<"$geometry" || fail "not at x 110: $geometry"
-grep -q "Absolute upper-left Y:  46" <<<"$geometry" || fail "not at y 46: $geometry"
-grep -q "Width: 648" <<<"$geometry" || fail "not 648 wide: $geometry"
-grep -q "Height: 507" <<<"$geometry" || fail "not 507 high: $geometry"
+expect_stored_geometry "$win"
 
 sleep 1
 shot=$(screenshot window-focused)

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The real viewer started next to a broken "texture1.bmp": each fault either is refused (one
+# "GL initialization failed." message, the reader's reason on standard error, a white cube) or
+# is read the way platform/bitmap.h describes (no message, the picture shown); never a crash.
+source "$(dirname "$0")/../e2e/lib.sh"
+
+# --- the faults: make_<name> puts the broken file (or nothing) into WORKDIR --------------------
+
+# forge_size WIDTH HEIGHT: the bundled picture with other dimensions written into its header.
+le32() {
+  local v=$1
+  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $((v >> 8 & 255)) \
+    $((v >> 16 & 255)) $((v >> 24 & 255)))"
+}
+forge_size() {
+  use_texture "$TEXTURE"
+  { le32 "$1"; le32 "$2"; } |
+    dd of="$WORKDIR/texture1.bmp" bs=1 seek=18 conv=notrunc status=none
+}
+
+ROW_BYTES=$((256 * 3))  # the bundled picture: 256x256, 24 bits, bottom-up, pixels at byte 54
+
+make_bundled() { use_texture "$TEXTURE"; }
+make_missing() { :; }
+make_directory() { mkdir "$WORKDIR/texture1.bmp"; }
+# Opened without blocking and refused as no regular file, so no writer is ever needed.
+make_fifo() { mkfifo "$WORKDIR/texture1.bmp"; }
+make_unreadable() {
+  use_texture "$TEXTURE"
+  chmod 000 "$WORKDIR/texture1.bmp"
+}
+make_not_bitmap() { echo "just some text" >"$WORKDIR/texture1.bmp"; }
+make_empty() { : >"$WORKDIR/texture1.bmp"; }
+make_short_header() { head -c 30 "$TEXTURE" >"$WORKDIR/texture1.bmp"; }
+# Only the bottom half of the rows: the picture's top half is missing.
+make_short_rows() { head -c $((54 + 128 * ROW_BYTES)) "$TEXTURE" >"$WORKDIR/texture1.bmp"; }
+# 30000x30000 claimed, 256x256 stored: every row of the decoded corner lies past the end.
+make_huge() { forge_size 30000 30000; }
+# So large that the pixel array could not even be addressed.
+make_unaddressable() { forge_size 2147483647 2147483647; }
+
+# --- running one case --------------------------------------------------------------------------
+
+# Root reads any file whatever its mode, so the unreadable case runs the viewer as nobody.
+start_texcube_unreadable() {
+  if [[ $(id -u) != 0 ]]; then
+    [[ ! -r "$WORKDIR/texture1.bmp" ]] || return 1
+    start_texcube
+    return 0
+  fi
+  command -v setpriv >/dev/null || return 1
+  chmod 755 "$WORKDIR"  # mktemp's folder is root's alone
+  setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$TEXCUBE" || return 1
+  (cd "$WORKDIR" && exec setpriv --reuid=65534 --regid=65534 --clear-groups "$TEXCUBE" \
+    2>"$WORKDIR/stderr") &
+  TEXCUBE_PID=$!
+}
+
+viewer_state() {
+  echo "viewer threads:" $(ps -L -o stat=,wchan= -p "$TEXCUBE_PID" | tr -s ' ' | paste -sd,)
+  echo "said: $(cat "$WORKDIR/stderr")"
+}
+
+peak_rss_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$TEXCUBE_PID/status"; }
+
+# Colours on the front face, at offsets from its centre: "dx dy R G B" each.
+WHITE_FACE=("0 0 255 255 255" "-115 115 255 255 255" "115 -115 255 255 255")
+BLACK_FACE=("0 0 0 0 0" "-115 115 0 0 0" "115 -115 0 0 0")
+BUNDLED_FACE=("-115 115 255 255 0" "-76 -24 255 0 0" "115 -115 255 0 255")
+# The picture's top half black: on the face, a quarter turn counter-clockwise, its left half.
+BOTTOM_HALF_FACE=("-115 115 0 0 0" "-76 -24 0 0 0" "115 115 255 255 255" "115 -115 255 0 255")
+
+# check_case NAME REASON PROBES...: REASON is the reader's refusal on standard error, or "" when
+# the file must be read without a word.
+check_case() {
+  local name=$1 reason=$2
+  shift 2
+  rm -rf "$WORKDIR"/* "$WORKDIR/stderr"
+  "make_$name"
+  if [[ "$name" == unreadable ]]; then
+    start_texcube_unreadable || { echo "SKIP $name: cannot run the viewer without read access"; return; }
+  else
+    start_texcube
+  fi
+  if [[ -n "$reason" ]]; then
+    local box
+    box=$(wait_for_window "texcube") || fail "$name: no message; $(viewer_state)"
+    answer_message "texcube"
+  fi
+  local win shot probe
+  win=$(texcube_window) || fail "$name: no window; $(viewer_state)"
+  sleep 1
+  kill -0 "$TEXCUBE_PID" 2>/dev/null || fail "$name: the viewer is gone"
+  LAST_PEAK_RSS=$(peak_rss_kib)
+  shot=$(screenshot "fault-$name")
+
+  if [[ -n "$reason" ]]; then
+    [[ $(grep -c "^texcube: GL initialization failed.$" "$WORKDIR/stderr") == 1 ]] ||
+      fail "$name: not exactly one 'GL initialization failed.': $(cat "$WORKDIR/stderr")"
+    grep -qx "texcube: cannot read texture1.bmp: $reason" "$WORKDIR/stderr" ||
+      fail "$name: expected the reason '$reason': $(cat "$WORKDIR/stderr")"
+    [[ $(wc -l <"$WORKDIR/stderr") == 2 ]] || fail "$name: other messages: $(cat "$WORKDIR/stderr")"
+  else
+    [[ ! -s "$WORKDIR/stderr" ]] || fail "$name: unexpected messages: $(cat "$WORKDIR/stderr")"
+  fi
+  for probe in "$@"; do
+    local dx dy r g b rgb
+    read -r dx dy r g b <<<"$probe"
+    rgb=$(pixel "$shot" $((CENTRE_X + dx)) $((CENTRE_Y + dy)))
+    close_to "$rgb" "$r $g $b" || fail "$name: at ($dx, $dy) on the face $rgb, expected $r $g $b ($shot)"
+  done
+
+  xdotool key Escape  # to the focused viewer; its window is gone before the key-up
+  wait_exit 10
+  [[ "$EXIT_STATUS" == 0 ]] || fail "$name: exit status $EXIT_STATUS"
+  echo "$name: ok (peak RSS ${LAST_PEAK_RSS} KiB)"
+}
+
+start_display
+
+#          name            the reader's refusal (none: read)              what the face shows
+check_case bundled         ""                                             "${BUNDLED_FACE[@]}"
+BASELINE_PEAK_RSS=$LAST_PEAK_RSS
+check_case missing         "the file cannot be opened or read"            "${WHITE_FACE[@]}"
+check_case directory       "the file cannot be opened or read"            "${WHITE_FACE[@]}"
+check_case fifo            "the file cannot be opened or read"            "${WHITE_FACE[@]}"
+check_case unreadable      "the file cannot be opened or read"            "${WHITE_FACE[@]}"
+check_case not_bitmap      'not a BMP file (does not begin with "BM")'    "${WHITE_FACE[@]}"
+check_case short_header    "the file ends inside its headers"             "${WHITE_FACE[@]}"
+check_case unaddressable   "invalid image dimensions"                     "${WHITE_FACE[@]}"
+check_case empty           ""                                             "${WHITE_FACE[@]}"
+check_case short_rows      ""                                             "${BOTTOM_HALF_FACE[@]}"
+check_case huge            ""                                             "${BLACK_FACE[@]}"
+
+# The reader's memory is bounded by the 256x256 corner, whatever the header claims (30000x30000
+# would be 3.4 GiB of colours): the huge file may cost no more than a little over the bundled one.
+((LAST_PEAK_RSS <= BASELINE_PEAK_RSS + 8192)) ||
+  fail "huge: peak RSS ${LAST_PEAK_RSS} KiB against ${BASELINE_PEAK_RSS} KiB for the bundled picture"
+echo "PASS"

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The spinning viewer squeezed to one pixel wide and one pixel high (X has no empty windows),
+# minimised and restored: it must live through each, keep its state (back at full size and
+# restored, the cube is drawn in the middle and still turns) and end with status 0.
+source "$(dirname "$0")/../e2e/lib.sh"
+
+start_display
+use_texture "$TEXTURE"
+start_texcube
+win=$(texcube_window)
+sleep 1
+xdotool key --window "$win" --delay 50 Right Right Right Right Right Down Down Down
+
+alive() {
+  kill -0 "$TEXCUBE_PID" 2>/dev/null && [[ $(ps -o stat= -p "$TEXCUBE_PID") != Z* ]] ||
+    fail "the viewer is gone $1"
+}
+
+# frames_running WHEN: the frame loop keeps a core busy while the window is active.
+frames_running() {
+  local before busy
+  before=$(cpu_ticks); sleep 1; busy=$(($(cpu_ticks) - before))
+  ((busy > 30)) || fail "no frames $1 ($busy ticks in 1 s)"
+}
+
+# still_turning WHEN: the cube fills the middle of the window and moves from shot to shot.
+still_turning() {
+  local a b
+  a=$(screenshot "states-$2-a"); sleep 0.5; b=$(screenshot "states-$2-b")
+  (($(brightness "$b" "$CENTRE_X" "$CENTRE_Y") > 0)) || fail "no cube in the middle $1 ($b)"
+  [[ $(samples "$a") != $(samples "$b") ]] || fail "the cube stopped turning $1 ($b)"
+}
+
+# xdotool treats a size of 0 as "leave as it is"; 1 is the smallest X allows.
+for size in "1 507" "648 1" "1 1"; do
+  xdotool windowsize --sync "$win" $size
+  sleep 0.3
+  read -r w h <<<"$size"
+  geometry=$(xwininfo -id "$win")
+  grep -q "Width: $w$" <<<"$geometry" && grep -q "Height: $h$" <<<"$geometry" ||
+    fail "the window did not become ${size/ /x}: $geometry"
+  alive "at ${size/ /x}"
+  frames_running "at ${size/ /x}"
+done
+xdotool windowsize --sync "$win" 648 507
+sleep 0.3
+still_turning "back at full size" resized
+
+# Bare Xvfb has no window manager to answer a minimise request, so do what one does: mark the
+# window hidden and unmap it. Minimised, the viewer draws nothing and sleeps.
+xprop -id "$win" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
+xdotool windowunmap --sync "$win"
+sleep 0.5
+alive "when minimised"
+before=$(cpu_ticks); sleep 2; idle=$(($(cpu_ticks) - before))
+((idle <= 3)) || fail "the viewer kept working while minimised ($idle ticks in 2 s)"
+
+xprop -id "$win" -remove _NET_WM_STATE
+xdotool windowmap --sync "$win"
+xdotool windowfocus --sync "$win"
+sleep 0.5
+frames_running "after the restore"
+still_turning "after the restore" restored
+
+"$XCLOSE" "$win"
+wait_exit 10
+[[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS after the close request"
+[[ ! -s "$WORKDIR/stderr" ]] || fail "unexpected messages: $(cat "$WORKDIR/stderr")"
+echo "PASS"
