@@ -44,7 +44,7 @@ xdotool key Escape  # to the focused viewer; its window is gone before the key-u
 wait_exit 120
 grep -E "ERROR SUMMARY|definitely lost" "$log" || true
 if [[ "$EXIT_STATUS" != 0 ]]; then
-  grep -v "^==[0-9]*==    by 0x" "$log" | tail -n 80 >&2
+  grep -E "^==[0-9]+== " "$log" | head -n 150 >&2
   fail "exit status $EXIT_STATUS under valgrind (99: memcheck found errors; log: $log)"
 fi
 grep -q "ERROR SUMMARY: 0 errors" "$log" || fail "memcheck reported errors (log: $log)"

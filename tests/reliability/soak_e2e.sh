@@ -70,9 +70,10 @@ storm() {
         seconds=0.$((RANDOM % 9 + 1))$((RANDOM % 10))
         xdotool keydown "$key"; sleep "1$seconds"; xdotool keyup "$key"
         echo "hold 1 $key" ;;
-      8 | 9)  # a key and its opposite, each held down as long
+      8 | 9)  # a key and its opposite, each held down as long (repeats start after 0.66 s)
         key=$(pick Prior Next Up Down Left Right)
-        seconds=0.$((RANDOM % 9 + 1))
+        n=$((RANDOM % 9 + 4))
+        seconds=$((n / 10)).$((n % 10))
         xdotool keydown "$key"; sleep "$seconds"; xdotool keyup "$key"
         xdotool keydown "${opposite[$key]}"; sleep "$seconds"; xdotool keyup "${opposite[$key]}"
         echo "hold 2 $key" ;;
@@ -82,7 +83,8 @@ storm() {
 }
 
 # Set the cube turning about both axes, and draw every combination of lighting, filter and
-# blending near and far once, so that what the driver builds for each is there from the start.
+# blending, near and at the start distance, so that what the driver builds for each is there
+# before memory is watched.
 xdotool key --repeat "$spin_y" --delay 15 Right
 xdotool key --repeat "$spin_x" --delay 15 Down
 for blending in off on; do
@@ -114,7 +116,7 @@ alive() { kill -0 "$TEXCUBE_PID" 2>/dev/null && [[ $(ps -o stat= -p "$TEXCUBE_PI
 
 SECONDS=0
 samples=0 changed=0 longest_still=0
-last_picture=$(picture) last_change=0 last_ticks=$(cpu_ticks)
+last_picture=$(picture) last_change=0 last_ticks=$(cpu_ticks) last_busy=0
 rss_times=() rss_values=()
 while ((SECONDS < duration)); do
   sleep "$sample_every"
@@ -127,9 +129,12 @@ while ((SECONDS < duration)); do
   samples=$((samples + 1))
   now=$SECONDS
 
+  # Focused, the frame loop never sleeps, so a stopped clock of CPU time is a hang too.
   ticks=$(cpu_ticks)
-  ((ticks > last_ticks)) || fail "hang: no CPU time used in ${sample_every}s at ${now}s"
+  ((ticks > last_ticks)) && last_busy=$now
   last_ticks=$ticks
+  ((now - last_busy <= max_still_seconds)) ||
+    fail "hang: no CPU time used for $((now - last_busy))s at ${now}s"
   shot=$(picture)
   if [[ "$shot" != "$last_picture" ]]; then
     changed=$((changed + 1)) last_change=$now last_picture=$shot

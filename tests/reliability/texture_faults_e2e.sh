@@ -6,12 +6,13 @@ source "$(dirname "$0")/../e2e/lib.sh"
 
 # --- the faults: make_<name> puts the broken file (or nothing) into WORKDIR --------------------
 
-# forge_size WIDTH HEIGHT: the bundled picture with other dimensions written into its header.
+# le32 VALUE: four bytes, least significant first, as BMP headers store numbers.
 le32() {
   local v=$1
   printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $((v >> 8 & 255)) \
     $((v >> 16 & 255)) $((v >> 24 & 255)))"
 }
+# forge_size WIDTH HEIGHT: the bundled picture with other dimensions written into its header.
 forge_size() {
   use_texture "$TEXTURE"
   { le32 "$1"; le32 "$2"; } |
@@ -61,7 +62,8 @@ viewer_state() {
   echo "said: $(cat "$WORKDIR/stderr")"
 }
 
-peak_rss_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$TEXCUBE_PID/status"; }
+# peak_kib VmHWM|VmPeak: the viewer's largest resident or virtual size so far.
+peak_kib() { awk -v field="$1:" '$1 == field { print $2 }' "/proc/$TEXCUBE_PID/status"; }
 
 # Colours on the front face, at offsets from its centre: "dx dy R G B" each.
 WHITE_FACE=("0 0 255 255 255" "-115 115 255 255 255" "115 -115 255 255 255")
@@ -83,15 +85,14 @@ check_case() {
     start_texcube
   fi
   if [[ -n "$reason" ]]; then
-    local box
-    box=$(wait_for_window "texcube") || fail "$name: no message; $(viewer_state)"
+    (wait_for_window "texcube" >/dev/null) || fail "$name: no message; $(viewer_state)"
     answer_message "texcube"
   fi
   local win shot probe
   win=$(texcube_window) || fail "$name: no window; $(viewer_state)"
   sleep 1
   kill -0 "$TEXCUBE_PID" 2>/dev/null || fail "$name: the viewer is gone"
-  LAST_PEAK_RSS=$(peak_rss_kib)
+  LAST_PEAK_RSS=$(peak_kib VmHWM) LAST_PEAK_VM=$(peak_kib VmPeak)
   shot=$(screenshot "fault-$name")
 
   if [[ -n "$reason" ]]; then
@@ -113,14 +114,14 @@ check_case() {
   xdotool key Escape  # to the focused viewer; its window is gone before the key-up
   wait_exit 10
   [[ "$EXIT_STATUS" == 0 ]] || fail "$name: exit status $EXIT_STATUS"
-  echo "$name: ok (peak RSS ${LAST_PEAK_RSS} KiB)"
+  echo "$name: ok (peak resident ${LAST_PEAK_RSS} KiB, virtual ${LAST_PEAK_VM} KiB)"
 }
 
 start_display
 
 #          name            the reader's refusal (none: read)              what the face shows
 check_case bundled         ""                                             "${BUNDLED_FACE[@]}"
-BASELINE_PEAK_RSS=$LAST_PEAK_RSS
+BASELINE_PEAK_RSS=$LAST_PEAK_RSS BASELINE_PEAK_VM=$LAST_PEAK_VM
 check_case missing         "the file cannot be opened or read"            "${WHITE_FACE[@]}"
 check_case directory       "the file cannot be opened or read"            "${WHITE_FACE[@]}"
 check_case fifo            "the file cannot be opened or read"            "${WHITE_FACE[@]}"
@@ -133,7 +134,10 @@ check_case short_rows      ""                                             "${BOT
 check_case huge            ""                                             "${BLACK_FACE[@]}"
 
 # The reader's memory is bounded by the 256x256 corner, whatever the header claims (30000x30000
-# would be 3.4 GiB of colours): the huge file may cost no more than a little over the bundled one.
+# would be 3.4 GiB of colours): the huge file may cost no more than a little over the bundled
+# one in memory used, and not much more in memory merely reserved (threads reserve 64 MiB each).
 ((LAST_PEAK_RSS <= BASELINE_PEAK_RSS + 8192)) ||
-  fail "huge: peak RSS ${LAST_PEAK_RSS} KiB against ${BASELINE_PEAK_RSS} KiB for the bundled picture"
+  fail "huge: peak resident ${LAST_PEAK_RSS} KiB against ${BASELINE_PEAK_RSS} KiB for the bundled picture"
+((LAST_PEAK_VM <= BASELINE_PEAK_VM + 524288)) ||
+  fail "huge: peak virtual ${LAST_PEAK_VM} KiB against ${BASELINE_PEAK_VM} KiB for the bundled picture"
 echo "PASS"

@@ -23,11 +23,15 @@ frames_running() {
   ((busy > 30)) || fail "no frames $1 ($busy ticks in 1 s)"
 }
 
-# still_turning WHEN: the cube fills the middle of the window and moves from shot to shot.
+# still_turning WHEN NAME: the cube fills the middle of the window and moves from shot to shot.
+# Turned any way, it covers the 100x100 square in the middle; the picture has black parts, so
+# the square's mean brightness is what tells it from the black clear colour.
 still_turning() {
-  local a b
+  local a b middle
   a=$(screenshot "states-$2-a"); sleep 0.5; b=$(screenshot "states-$2-b")
-  (($(brightness "$b" "$CENTRE_X" "$CENTRE_Y") > 0)) || fail "no cube in the middle $1 ($b)"
+  middle=$(convert "$b" -crop "100x100+$((CENTRE_X - 50))+$((CENTRE_Y - 50))" \
+    -format "%[fx:int(100 * mean)]" info:)
+  ((middle >= 10)) || fail "no cube in the middle $1 (mean brightness $middle%: $b)"
   [[ $(samples "$a") != $(samples "$b") ]] || fail "the cube stopped turning $1 ($b)"
 }
 
