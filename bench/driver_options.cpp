@@ -1,18 +1,17 @@
 // The drivers' command line; see driver_options.h.
 #include "bench/driver_options.h"
 
-#include <charconv>
+#include <limits>
 #include <string_view>
+
+#include "bench/loop_options.h"
 
 namespace bench {
 
 namespace {
 
 std::optional<int> Positive(std::string_view text) {
-  int value = 0;
-  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (status != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
-  return value;
+  return ParseCount(text, 1, std::numeric_limits<int>::max());
 }
 
 }  // namespace

@@ -2,20 +2,24 @@
 #include "bench/loop_options.h"
 
 #include <charconv>
-#include <string_view>
 
 namespace bench {
+
+std::optional<int> ParseCount(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (status != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
 
 namespace {
 
 bool ReadCount(std::string_view text, int low, int high, int& out) {
-  int value = 0;
-  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (status != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-    return false;
-  }
-  out = value;
-  return true;
+  const auto count = ParseCount(text, low, high);
+  if (count) out = *count;
+  return count.has_value();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bench {
 
@@ -21,6 +22,10 @@ struct LoopOptions {
 // Reads --lighting, --blending, --filter=N, --spin=N, --warmup=N, --frames=N, --first-frame and
 // --info. On a mistake returns nothing and says what in `error`.
 std::optional<LoopOptions> ParseLoopOptions(int argc, char** argv, std::string& error);
+
+// The whole of `text` as a decimal number in [low, high]; nothing otherwise. Both command
+// lines read their counts with it.
+std::optional<int> ParseCount(std::string_view text, int low, int high);
 
 // The spin each press of an arrow key adds, accumulated the way the viewer accumulates it.
 float SpinAfterPresses(int presses, float step);
