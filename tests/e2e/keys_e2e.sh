@@ -8,7 +8,7 @@ use_texture "$TEXTURE"
 start_texcube
 win=$(texcube_window)
 sleep 1
-[[ ! -s "$WORKDIR/stderr" ]] || fail "unexpected messages: $(cat "$WORKDIR/stderr")"
+expect_no_messages
 
 start=$(screenshot keys-start)
 still=$(screenshot keys-still)

@@ -46,6 +46,11 @@ start_texcube() {
   TEXCUBE_PID=$!
 }
 
+# expect_no_messages [WHAT]: the viewer has written nothing on standard error.
+expect_no_messages() {
+  [[ ! -s "$WORKDIR/stderr" ]] || fail "${1:+$1: }unexpected messages: $(cat "$WORKDIR/stderr")"
+}
+
 # wait_for_window TITLE [SECONDS]: prints the id of the first mapped top-level window with exactly
 # this title. (Read from xwininfo: xdotool's name search misses titles set as UTF-8.)
 wait_for_window() {

@@ -26,7 +26,7 @@ use_texture "$TEXTURE"
 start_texcube
 win=$(texcube_window)
 sleep 1
-[[ ! -s "$WORKDIR/stderr" ]] || fail "unexpected messages: $(cat "$WORKDIR/stderr")"
+expect_no_messages
 shot=$(screenshot texture-bundled)
 # The face spans 306 pixels around the centre, the picture a quarter turn counter-clockwise on it:
 # picture column c and row r land at (left + r*306/256, bottom - c*306/256).

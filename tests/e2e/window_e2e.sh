@@ -37,5 +37,5 @@ back_before=$(cpu_ticks); sleep 1; back=$(($(cpu_ticks) - back_before))
 "$XCLOSE" "$win"
 wait_exit 10
 [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS after the close request"
-[[ ! -s "$WORKDIR/stderr" ]] || fail "unexpected messages: $(cat "$WORKDIR/stderr")"
+expect_no_messages
 echo "PASS"

@@ -49,5 +49,5 @@ if [[ "$EXIT_STATUS" != 0 ]]; then
 fi
 grep -q "ERROR SUMMARY: 0 errors" "$log" || fail "memcheck reported errors (log: $log)"
 grep -q "definitely lost: 0 bytes" "$log" || fail "memcheck found definite leaks (log: $log)"
-[[ ! -s "$WORKDIR/stderr" ]] || fail "unexpected messages: $(cat "$WORKDIR/stderr")"
+expect_no_messages
 echo "PASS"

@@ -175,7 +175,7 @@ xdotool windowfocus --sync "$win"
 xdotool key Escape  # to the focused viewer; its window is gone before the key-up
 wait_exit 20
 [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS after Escape"
-[[ ! -s "$WORKDIR/stderr" ]] || fail "unexpected messages: $(cat "$WORKDIR/stderr")"
+expect_no_messages
 
 presses=$(awk '$1 == "press" { n += $2 } END { print n + 0 }' "$storm_log")
 holds=$(awk '$1 == "hold" { n += $2 } END { print n + 0 }' "$storm_log")

@@ -102,7 +102,7 @@ check_case() {
       fail "$name: expected the reason '$reason': $(cat "$WORKDIR/stderr")"
     [[ $(wc -l <"$WORKDIR/stderr") == 2 ]] || fail "$name: other messages: $(cat "$WORKDIR/stderr")"
   else
-    [[ ! -s "$WORKDIR/stderr" ]] || fail "$name: unexpected messages: $(cat "$WORKDIR/stderr")"
+    expect_no_messages "$name"
   fi
   for probe in "$@"; do
     local dx dy r g b rgb

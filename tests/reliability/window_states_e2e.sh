@@ -69,5 +69,5 @@ still_turning "after the restore" restored
 "$XCLOSE" "$win"
 wait_exit 10
 [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS after the close request"
-[[ ! -s "$WORKDIR/stderr" ]] || fail "unexpected messages: $(cat "$WORKDIR/stderr")"
+expect_no_messages
 echo "PASS"
