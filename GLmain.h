@@ -8,7 +8,7 @@
 #include "platform/application.h"
 #include "platform/form.h"
 
-namespace platform {
+namespace bitmap {
 class TBitmap;
 }
 
@@ -35,7 +35,7 @@ class TFormMain : public platform::TForm {
   // --- state, in the order every other part of the program knows it -----------------------
   platform::HDC hDC = platform::kNoDC;
   platform::HGLRC hRC = platform::kNoContext;
-  platform::TBitmap* textureImage = nullptr;  // only while the textures are being built
+  bitmap::TBitmap* textureImage = nullptr;    // only while the textures are being built
   std::array<std::uint32_t, 3> textureIds{};  // nearest, linear, mipmapped
   std::int32_t filterIndex = 0;               // 0..2, which of textureIds is drawn
   std::int32_t lightingOn = 0;                // 0 or 1

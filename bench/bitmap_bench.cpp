@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "bitmap/bitmap.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ std::optional<std::int64_t> StatusKb(const char* field) {
 std::optional<std::int64_t> PeakGrowthKb(const std::string& path) {
   std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak (VmHWM) from now
   const std::optional<std::int64_t> before = StatusKb("VmRSS:");
-  platform::TBitmap bitmap;
-  if (bitmap.LoadFromFile(path) != platform::BitmapError::None) std::abort();
+  bitmap::TBitmap bitmap;
+  if (bitmap.LoadFromFile(path) != bitmap::BitmapError::None) std::abort();
   const std::optional<std::int64_t> peak = StatusKb("VmHWM:");
   if (!before || !peak) return std::nullopt;
   return *peak - *before;
@@ -85,8 +85,8 @@ std::optional<std::int64_t> PeakGrowthKb(const std::string& path) {
 
 void LoadFile(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
-    platform::TBitmap bitmap;
-    if (bitmap.LoadFromFile(path) != platform::BitmapError::None) {
+    bitmap::TBitmap bitmap;
+    if (bitmap.LoadFromFile(path) != bitmap::BitmapError::None) {
       state.SkipWithError("load failed");
       break;
     }

@@ -2,12 +2,9 @@
 #include "platform/form.h"
 
 #include "platform/application.h"
+#include "platform/virtual_keys.h"
 
 namespace platform {
-
-namespace {
-constexpr std::uint16_t kVirtualKeyF4 = 0x73;
-}
 
 TForm::TForm(TApplication& owner) : application_(owner) {}
 
@@ -65,7 +62,7 @@ void TForm::Dispatch(const Event& event) {
       std::uint16_t key = event.key;
       if (OnKeyDown) application_.Guarded([&] { OnKeyDown(this, key, event.shift); });
       // The window system's own key handling follows the form's: Alt+F4 closes the window.
-      if (key == kVirtualKeyF4 && event.shift.alt) Close();
+      if (key == vk::F4 && event.shift.alt) Close();
       break;
     }
     case EventKind::Close:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GLmain.h"
-#include "platform/bitmap.h"
+#include "bitmap/bitmap.h"
 
 namespace scene {
 
@@ -31,11 +31,11 @@ constexpr FilterVariant kFilterVariants[3] = {
 
 // Buffer row i (texture t) holds image column i and texel j of it (texture s) holds image row
 // j: the texture is the image transposed. Positions outside the image read as white.
-std::vector<std::uint8_t> TransposedTexels(const platform::TBitmap& image) {
+std::vector<std::uint8_t> TransposedTexels(const bitmap::TBitmap& image) {
   std::vector<std::uint8_t> texels(static_cast<std::size_t>(kTextureSize) * kTextureSize * 3);
   for (int i = 0; i < kTextureSize; ++i) {
     for (int j = 0; j < kTextureSize; ++j) {
-      const platform::COLORREF color = image.Pixel(i, j);
+      const bitmap::COLORREF color = image.Pixel(i, j);
       std::uint8_t* texel = &texels[(static_cast<std::size_t>(i) * kTextureSize + j) * 3];
       texel[0] = static_cast<std::uint8_t>(color & 0xFF);
       texel[1] = static_cast<std::uint8_t>((color >> 8) & 0xFF);
@@ -49,17 +49,17 @@ std::vector<std::uint8_t> TransposedTexels(const platform::TBitmap& image) {
 class LoadingImage {
  public:
   explicit LoadingImage(TFormMain& form)
-      : form_(form), image_(std::make_unique<platform::TBitmap>()) {
+      : form_(form), image_(std::make_unique<bitmap::TBitmap>()) {
     form_.textureImage = image_.get();
   }
   ~LoadingImage() { form_.textureImage = nullptr; }
   LoadingImage(const LoadingImage&) = delete;
   LoadingImage& operator=(const LoadingImage&) = delete;
-  platform::TBitmap& operator*() const { return *image_; }
+  bitmap::TBitmap& operator*() const { return *image_; }
 
  private:
   TFormMain& form_;
-  std::unique_ptr<platform::TBitmap> image_;
+  std::unique_ptr<bitmap::TBitmap> image_;
 };
 
 }  // namespace
@@ -68,10 +68,10 @@ bool LoadCubeTextures(TFormMain& form) {
   glGenTextures(3, form.textureIds.data());
 
   const LoadingImage image(form);
-  const platform::BitmapError error = (*image).LoadFromFile(kTextureFileName);
-  if (error != platform::BitmapError::None) {
+  const bitmap::BitmapError error = (*image).LoadFromFile(kTextureFileName);
+  if (error != bitmap::BitmapError::None) {
     std::fprintf(stderr, "texcube: cannot read %s: %s\n", kTextureFileName,
-                 platform::Describe(error));
+                 bitmap::Describe(error));
     return false;
   }
   const std::vector<std::uint8_t> texels = TransposedTexels(*image);

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/virtual_keys.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -14,25 +16,25 @@ struct KeyRow {
 };
 
 constexpr std::array kKeyTable{
-    KeyRow{SDLK_BACKSPACE, 0x08}, KeyRow{SDLK_TAB, 0x09},
-    KeyRow{SDLK_RETURN, 0x0D},    KeyRow{SDLK_KP_ENTER, 0x0D},
-    KeyRow{SDLK_PAUSE, 0x13},     KeyRow{SDLK_ESCAPE, 0x1B},  // closes the viewer
-    KeyRow{SDLK_SPACE, 0x20},     KeyRow{SDLK_PAGEUP, 0x21},  // cube nearer
-    KeyRow{SDLK_PAGEDOWN, 0x22},                              // cube farther
-    KeyRow{SDLK_END, 0x23},       KeyRow{SDLK_HOME, 0x24},
-    KeyRow{SDLK_LEFT, 0x25},   // spin about y, one way
-    KeyRow{SDLK_UP, 0x26},     // spin about x, one way
-    KeyRow{SDLK_RIGHT, 0x27},  // spin about y, the other way
-    KeyRow{SDLK_DOWN, 0x28},   // spin about x, the other way
-    KeyRow{SDLK_INSERT, 0x2D},    KeyRow{SDLK_DELETE, 0x2E},
-    KeyRow{SDLK_F1, 0x70},  // lighting on/off
-    KeyRow{SDLK_F2, 0x71},  // next texture filter
-    KeyRow{SDLK_F3, 0x72},  // blending on/off
-    KeyRow{SDLK_F4, 0x73},  // with Alt: close
-    KeyRow{SDLK_F5, 0x74},        KeyRow{SDLK_F6, 0x75},
-    KeyRow{SDLK_F7, 0x76},        KeyRow{SDLK_F8, 0x77},
-    KeyRow{SDLK_F9, 0x78},        KeyRow{SDLK_F10, 0x79},
-    KeyRow{SDLK_F11, 0x7A},       KeyRow{SDLK_F12, 0x7B},
+    KeyRow{SDLK_BACKSPACE, vk::Back}, KeyRow{SDLK_TAB, vk::Tab},
+    KeyRow{SDLK_RETURN, vk::Return},  KeyRow{SDLK_KP_ENTER, vk::Return},
+    KeyRow{SDLK_PAUSE, vk::Pause},    KeyRow{SDLK_ESCAPE, vk::Escape},  // closes the viewer
+    KeyRow{SDLK_SPACE, vk::Space},    KeyRow{SDLK_PAGEUP, vk::Prior},   // cube nearer
+    KeyRow{SDLK_PAGEDOWN, vk::Next},                                    // cube farther
+    KeyRow{SDLK_END, vk::End},        KeyRow{SDLK_HOME, vk::Home},
+    KeyRow{SDLK_LEFT, vk::Left},    // spin about y, one way
+    KeyRow{SDLK_UP, vk::Up},        // spin about x, one way
+    KeyRow{SDLK_RIGHT, vk::Right},  // spin about y, the other way
+    KeyRow{SDLK_DOWN, vk::Down},    // spin about x, the other way
+    KeyRow{SDLK_INSERT, vk::Insert},  KeyRow{SDLK_DELETE, vk::Delete},
+    KeyRow{SDLK_F1, vk::F1},  // lighting on/off
+    KeyRow{SDLK_F2, vk::F2},  // next texture filter
+    KeyRow{SDLK_F3, vk::F3},  // blending on/off
+    KeyRow{SDLK_F4, vk::F4},  // with Alt: close
+    KeyRow{SDLK_F5, vk::F5},          KeyRow{SDLK_F6, vk::F6},
+    KeyRow{SDLK_F7, vk::F7},          KeyRow{SDLK_F8, vk::F8},
+    KeyRow{SDLK_F9, vk::F9},          KeyRow{SDLK_F10, vk::F10},
+    KeyRow{SDLK_F11, vk::F11},        KeyRow{SDLK_F12, vk::F12},
 };
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/bitmap.h"
+#include "bitmap/bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> file(data, size);
-  platform::TBitmap full;
-  const platform::BitmapError error = full.LoadFromMemory(file, 256, 256);
+  bitmap::TBitmap full;
+  const bitmap::BitmapError error = full.LoadFromMemory(file, 256, 256);
   if (Describe(error) == nullptr) __builtin_trap();
-  if (error != platform::BitmapError::None && (full.Width() != 0 || full.Height() != 0)) {
+  if (error != bitmap::BitmapError::None && (full.Width() != 0 || full.Height() != 0)) {
     __builtin_trap();
   }
 
@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int row = -1; row <= 256; ++row) {
     for (int column = -1; column <= 256; ++column) mix ^= full.Pixel(column, row);
   }
-  if (full.Pixel(256, 0) != platform::kInvalidColor ||
-      full.Pixel(0, 256) != platform::kInvalidColor) {
+  if (full.Pixel(256, 0) != bitmap::kInvalidColor || full.Pixel(0, 256) != bitmap::kInvalidColor) {
     __builtin_trap();
   }
   // Keep the reads from being optimised away.
@@ -31,13 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Clipping to a smaller window must not change the pixels inside it.
   const int windowWidth = size > 0 ? data[size - 1] % 7 : 1;
   const int windowHeight = size > 1 ? data[size - 2] % 7 : 1;
-  platform::TBitmap corner;
+  bitmap::TBitmap corner;
   if (corner.LoadFromMemory(file, windowWidth, windowHeight) != error) __builtin_trap();
   for (int row = 0; row < windowHeight; ++row) {
     for (int column = 0; column < windowWidth; ++column) {
       const bool inside = column < full.Width() && row < full.Height();
-      const platform::COLORREF expected =
-          inside ? full.Pixel(column, row) : platform::kInvalidColor;
+      const bitmap::COLORREF expected = inside ? full.Pixel(column, row) : bitmap::kInvalidColor;
       if (corner.Pixel(column, row) != expected) __builtin_trap();
     }
   }

@@ -1,6 +1,6 @@
 // Tests for the BMP reader: every supported variant, malformed files, data cut short, and
 // reading through the filesystem without touching more of a file than the window.
-#include "platform/bitmap.h"
+#include "bitmap/bitmap.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 
 #include "tests/support/bmp_builder.h"
 
-namespace platform {
+namespace bitmap {
 namespace {
 
 using namespace bmp_builder;
@@ -566,4 +566,4 @@ TEST_F(BitmapFiles, HugeSparseFileReadsOnlyTheWindow) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace bitmap

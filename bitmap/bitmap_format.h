@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/byte_source.h"
+#include "bitmap/bitmap.h"
+#include "bitmap/byte_source.h"
 
-namespace platform::bitmap_detail {
+namespace bitmap::detail {
 
 enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3 };
 
@@ -32,4 +32,4 @@ struct Format {
 // partly filled and must not be used.
 BitmapError ReadFormat(ByteSource& source, Format& format);
 
-}  // namespace platform::bitmap_detail
+}  // namespace bitmap::detail

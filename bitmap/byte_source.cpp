@@ -1,6 +1,6 @@
 // Memory and file byte sources; see byte_source.h. The only bitmap code that touches the file
 // system; it never interprets the bytes it hands out.
-#include "platform/byte_source.h"
+#include "bitmap/byte_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform::bitmap_detail {
+namespace bitmap::detail {
 
 std::size_t MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (offset >= bytes_.size() || out.empty()) return 0;  // memcpy wants real pointers
@@ -49,4 +49,4 @@ std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out
   return done;
 }
 
-}  // namespace platform::bitmap_detail
+}  // namespace bitmap::detail

@@ -1,6 +1,6 @@
 // Header, bit mask and palette checks; see bitmap_format.h. Reads only the headers and tables,
 // never the pixel data.
-#include "platform/bitmap_format.h"
+#include "bitmap/bitmap_format.h"
 
 #include <sys/types.h>
 
@@ -10,7 +10,7 @@
 #include <limits>
 #include <span>
 
-namespace platform::bitmap_detail {
+namespace bitmap::detail {
 
 namespace {
 
@@ -182,4 +182,4 @@ BitmapError ReadFormat(ByteSource& source, Format& format) {
   return BitmapError::None;
 }
 
-}  // namespace platform::bitmap_detail
+}  // namespace bitmap::detail

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::bitmap_detail {
+namespace bitmap::detail {
 
 // Random access to the bytes of a file. Reads past the end come back short; a read error
 // is remembered rather than thrown so the decoder can report it once at the end.
@@ -90,4 +90,4 @@ inline std::uint32_t U32(const std::uint8_t* p) {
 }
 inline std::int32_t S32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
 
-}  // namespace platform::bitmap_detail
+}  // namespace bitmap::detail

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace bitmap {
 
-namespace bitmap_detail {
+namespace detail {
 class ByteSource;  // where the decoder reads bytes from: a file or memory
 }
 
@@ -76,7 +76,7 @@ class TBitmap {
   COLORREF Pixel(int column, int row) const;
 
  private:
-  BitmapError Load(bitmap_detail::ByteSource& source, int windowWidth, int windowHeight);
+  BitmapError Load(detail::ByteSource& source, int windowWidth, int windowHeight);
 
   int width_ = 0;
   int height_ = 0;
@@ -85,4 +85,4 @@ class TBitmap {
   std::vector<COLORREF> pixels_;  // windowWidth_ x windowHeight_, row 0 at the top
 };
 
-}  // namespace platform
+}  // namespace bitmap

@@ -1,6 +1,6 @@
 // Decodes the pixel window of a file bitmap_format.cpp accepted, from plain rows or an RLE
 // stream, and keeps it in a TBitmap. Checks no headers and opens no files itself.
-#include "platform/bitmap.h"
+#include "bitmap/bitmap.h"
 
 #include <algorithm>
 #include <array>
@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/bitmap_format.h"
-#include "platform/byte_source.h"
+#include "bitmap/bitmap_format.h"
+#include "bitmap/byte_source.h"
 
-namespace platform {
+namespace bitmap {
 
-namespace bitmap_detail {
+namespace detail {
 
 namespace {
 
@@ -192,7 +192,7 @@ Decoded Decode(ByteSource& source, int windowWidth, int windowHeight) {
 
 }  // namespace
 
-}  // namespace bitmap_detail
+}  // namespace detail
 
 const char* Describe(BitmapError error) {
   switch (error) {
@@ -222,8 +222,8 @@ const char* Describe(BitmapError error) {
   return "unknown bitmap error";
 }
 
-BitmapError TBitmap::Load(bitmap_detail::ByteSource& source, int windowWidth, int windowHeight) {
-  bitmap_detail::Decoded decoded = bitmap_detail::Decode(source, windowWidth, windowHeight);
+BitmapError TBitmap::Load(detail::ByteSource& source, int windowWidth, int windowHeight) {
+  detail::Decoded decoded = detail::Decode(source, windowWidth, windowHeight);
   *this = TBitmap{};
   if (decoded.error == BitmapError::None) {
     width_ = static_cast<int>(decoded.format.width);
@@ -236,7 +236,7 @@ BitmapError TBitmap::Load(bitmap_detail::ByteSource& source, int windowWidth, in
 }
 
 BitmapError TBitmap::LoadFromFile(const std::string& path, int windowWidth, int windowHeight) {
-  bitmap_detail::FileSource source(path);
+  detail::FileSource source(path);
   if (!source.IsOpen()) {
     *this = TBitmap{};
     return BitmapError::CannotOpen;
@@ -246,7 +246,7 @@ BitmapError TBitmap::LoadFromFile(const std::string& path, int windowWidth, int 
 
 BitmapError TBitmap::LoadFromMemory(std::span<const std::uint8_t> file, int windowWidth,
                                     int windowHeight) {
-  bitmap_detail::MemorySource source(file);
+  detail::MemorySource source(file);
   return Load(source, windowWidth, windowHeight);
 }
 
@@ -257,4 +257,4 @@ COLORREF TBitmap::Pixel(int column, int row) const {
   return pixels_[static_cast<std::size_t>(row) * windowWidth_ + column];
 }
 
-}  // namespace platform
+}  // namespace bitmap
