@@ -294,11 +294,20 @@ void SdlPlatform::ShowBox(std::uint32_t flags, const std::string& text, const st
   if (owned && window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) {
     owner = window_;
   }
-  const SDL_MessageBoxData box{flags, owner, caption.c_str(), text.c_str(), 1, &ok, nullptr};
+  SDL_MessageBoxData box{flags, owner, caption.c_str(), text.c_str(), 1, &ok, nullptr};
   int pressed = 0;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-    Echo(std::string("cannot show the message box: ") + SDL_GetError());
+  if (SDL_ShowMessageBox(&box, &pressed) == 0) return;
+  // An owned box can only be drawn by the owner's window system; unowned, SDL also tries a dialog
+  // program (zenity), which needs none of the X core fonts that its own X11 box draws with.
+  if (box.window != nullptr) {
+    box.window = nullptr;
+    if (SDL_ShowMessageBox(&box, &pressed) == 0) return;
   }
+  // The message itself is on standard error already; say what would bring the boxes back and go
+  // on as if this one had been answered.
+  Echo(std::string("cannot show the message box (") + SDL_GetError() +
+       "): install zenity, or the X core fonts (Debian package xfonts-base), to see messages "
+       "in a window");
 }
 
 void SdlPlatform::MessageBoxA(const std::string& text, const std::string& caption) {

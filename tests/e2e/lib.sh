@@ -8,21 +8,31 @@ fail() {
   exit 1
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+
+# The way the viewer's messages reach the user (MESSAGE_PATH):
+#   x11     SDL's own box, drawn with the X core fonts (the default);
+#   zenity  a display without those fonts, so that SDL hands the box to zenity (a GTK dialog);
+#   none    neither: the viewer says why on standard error and goes on as if answered.
+MESSAGE_PATH=${MESSAGE_PATH:-x11}
+case "$MESSAGE_PATH" in
+  x11) ;;
+  zenity)
+    if ! command -v zenity >/dev/null; then
+      echo "SKIP: zenity is not installed"
+      exit 77
+    fi
+    ;;
+  none) ;;
+  *) fail "unknown MESSAGE_PATH $MESSAGE_PATH" ;;
+esac
+
 # start_display [extra Xvfb arguments...]: a private server; sets DISPLAY.
 start_display() {
-  local displayfile
-  displayfile=$(mktemp)
-  # -noreset: the server must not reset when one viewer quits and before the next connects.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$displayfile" \
-    >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    [[ -s "$displayfile" ]] && break
-    sleep 0.05
-  done
-  [[ -s "$displayfile" ]] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$displayfile")"
-  rm -f "$displayfile"
+  local fonts=()
+  [[ "$MESSAGE_PATH" == x11 ]] || fonts=(-fp built-ins)  # only the server's two built-in fonts
+  start_xvfb "${fonts[@]}" "$@" || fail "Xvfb did not start"
+  export DISPLAY=$XVFB_DISPLAY
 }
 
 cleanup() {
@@ -42,7 +52,9 @@ use_texture() { cp "$1" "$WORKDIR/texture1.bmp"; }
 
 # start_texcube: runs the viewer in WORKDIR; its standard error goes to $WORKDIR/stderr.
 start_texcube() {
-  (cd "$WORKDIR" && exec "$TEXCUBE" 2>"$WORKDIR/stderr") &
+  local hide=()
+  [[ "$MESSAGE_PATH" != none ]] || hide=(env PATH=/nonexistent)  # no zenity to be found
+  (cd "$WORKDIR" && exec "${hide[@]}" "$TEXCUBE" 2>"$WORKDIR/stderr") &
   TEXCUBE_PID=$!
 }
 
@@ -88,10 +100,17 @@ expect_stored_geometry() {
   grep -q "Height: 507" <<<"$geometry" || fail "not 507 high: $geometry"
 }
 
-# answer_message TITLE: waits for a modal message so titled and dismisses it with Return.
+# answer_message TITLE: waits for a modal message so titled, checks that it came by MESSAGE_PATH,
+# and dismisses it with Return.
 answer_message() {
-  local box
+  local box class
   box=$(wait_for_window "$1")
+  class=$(xprop -id "$box" WM_CLASS 2>/dev/null || true)
+  if [[ "$MESSAGE_PATH" == zenity ]]; then
+    [[ "$class" == *'"zenity"'* ]] || fail "message '$1' was not a zenity dialog: $class"
+  else
+    [[ "$class" != *'"zenity"'* ]] || fail "message '$1' came through zenity, not SDL's own box"
+  fi
   xdotool windowfocus --sync "$box" 2>/dev/null || true
   xdotool key --window "$box" Return
   sleep 0.3
