@@ -1,0 +1,17 @@
+# Runs at install time, when CMAKE_INSTALL_PREFIX is final: writes the menu entry and the
+# manual page with the installed paths in them and installs them (DESTDIR is honoured).
+set(TEXCUBE_EXECUTABLE "${CMAKE_INSTALL_PREFIX}/${TEXCUBE_BINDIR}/texcube")
+set(TEXCUBE_PICTURE_DIR "${CMAKE_INSTALL_PREFIX}/${TEXCUBE_DATADIR}/texcube")
+
+configure_file("${TEXCUBE_SOURCE_DIR}/texcube.desktop.in"
+  "${TEXCUBE_STAGE_DIR}/${TEXCUBE_APP_ID}.desktop" @ONLY)
+file(INSTALL "${TEXCUBE_STAGE_DIR}/${TEXCUBE_APP_ID}.desktop"
+  DESTINATION "${CMAKE_INSTALL_PREFIX}/${TEXCUBE_DATADIR}/applications"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# Compressed, as Debian's policy asks; -n keeps the time stamp out of the bytes.
+configure_file("${TEXCUBE_SOURCE_DIR}/texcube.1.in" "${TEXCUBE_STAGE_DIR}/texcube.1" @ONLY)
+execute_process(COMMAND gzip -n -9 -f "${TEXCUBE_STAGE_DIR}/texcube.1" COMMAND_ERROR_IS_FATAL ANY)
+file(INSTALL "${TEXCUBE_STAGE_DIR}/texcube.1.gz"
+  DESTINATION "${CMAKE_INSTALL_PREFIX}/${TEXCUBE_MANDIR}/man1"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
