@@ -37,7 +37,7 @@ grep -q "<release version=\"$VERSION\"" "$prefix/$metainfo" || fail "metainfo la
 
 validation=$(desktop-file-validate "$prefix/$entry" 2>&1) || fail "desktop-file-validate: $validation"
 [[ -z "$validation" ]] || fail "desktop-file-validate: $validation"
-appstreamcli validate --no-net --pedantic "$prefix/$metainfo" >"$WORKDIR/appstream.log" 2>&1 ||
+appstreamcli validate --no-net --strict --pedantic "$prefix/$metainfo" >"$WORKDIR/appstream.log" 2>&1 ||
   fail "appstreamcli validate: $(cat "$WORKDIR/appstream.log")"
 echo "validators: entry and metadata clean"
 

@@ -27,7 +27,8 @@ launch_from_entry() {
 expect_picture_from_entry() {
   local entry=$1 shot
   launch_from_entry "$@"
-  texcube_window >/dev/null
+  (texcube_window >/dev/null) ||
+    fail "no window from $entry; the viewer said: $(cat "$WORKDIR/stderr")"
   sleep 1
   expect_no_messages "started from $entry"
   shot=$(screenshot "$(basename "$entry" .desktop)")
