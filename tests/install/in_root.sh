@@ -43,7 +43,8 @@ left_behind() {
 "${apt[@]}" remove texcube
 left=$(left_behind)
 [[ -z "$left" ]] || fail "left behind after apt-get remove: $left"
-"${apt[@]}" purge texcube
+# Once removed, a package installed from a file is unknown to apt; dpkg purges what it still has.
+dpkg --purge texcube
 [[ $(dpkg-query -W -f='${db:Status-Status}' texcube 2>/dev/null || true) =~ ^(not-installed)?$ ]] ||
   fail "dpkg still knows texcube after purge"
 echo "removed and purged: nothing left of ${#owned[@]} paths"
