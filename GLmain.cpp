@@ -1,10 +1,13 @@
 // The main form: creation of the rendering context, the handlers and the frame loop.
 #include "GLmain.h"
 
+#include <cstdio>
+
 #include "scene/controls.h"
 #include "scene/frame.h"
 #include "scene/pipeline.h"
 #include "scene/projection.h"
+#include "scene/textures.h"
 
 using scene::ApplyKey;
 using scene::ApplyProjection;
@@ -14,7 +17,6 @@ using scene::ProjectionForClient;
 using scene::RenderFrame;
 
 TFormMain* FormMain = nullptr;
-float zOffset = kInitialZOffset;
 
 namespace {
 
@@ -63,7 +65,12 @@ void TFormMain::FormCreate(TObject* /*Sender*/) {
   hRC = platform.wglCreateContext(hDC);
   if (hRC == platform::kNoContext) Application().ShowMessage(":-)~ hRC == NULL");
   if (!platform.wglMakeCurrent(hDC, hRC)) Application().ShowMessage("Could not MakeCurrent");
-  if (!InitializeGlState(*this)) Application().ShowMessage("GL initialization failed.");
+  bitmap::BitmapError textureError = bitmap::BitmapError::None;
+  if (!InitializeGlState(*this, textureError)) {
+    std::fprintf(stderr, "texcube: cannot read %s: %s\n", scene::kTextureFileName,
+                 bitmap::Describe(textureError));
+    Application().ShowMessage("GL initialization failed.");
+  }
 }
 
 bool TFormMain::ConfigurePixelFormat(std::uint8_t colorBits) {
@@ -92,7 +99,7 @@ void TFormMain::FormPaint(TObject* /*Sender*/) { PaintFrame(*this); }
 
 void TFormMain::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key,
                             platform::ShiftState /*Shift*/) {
-  ApplyKey(*this, Key);
+  if (ApplyKey(*this, Key) == scene::KeyEffect::Close) Close();
 }
 
 void TFormMain::FormDestroy(TObject* /*Sender*/) {

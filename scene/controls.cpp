@@ -5,32 +5,30 @@
 
 #include <array>
 
-#include "GLmain.h"
-
 namespace scene {
 
 namespace {
 
 std::int32_t Toggled(std::int32_t toggle) { return toggle == 0 ? 1 : 0; }
 
-void ToggleLighting(TFormMain& form) {
-  form.lightingOn = Toggled(form.lightingOn);
-  if (form.lightingOn == 1) {
+void ToggleLighting(SceneState& state) {
+  state.lightingOn = Toggled(state.lightingOn);
+  if (state.lightingOn == 1) {
     glEnable(GL_LIGHTING);
   } else {
     glDisable(GL_LIGHTING);
   }
 }
 
-void NextFilter(TFormMain& form) {
-  form.filterIndex += 1;
-  if (form.filterIndex > 2) form.filterIndex = 0;
+void NextFilter(SceneState& state) {
+  state.filterIndex += 1;
+  if (state.filterIndex > 2) state.filterIndex = 0;
 }
 
 // Blending and depth testing go opposite ways, so a translucent cube shows its far faces.
-void ToggleBlending(TFormMain& form) {
-  form.blendingOn = Toggled(form.blendingOn);
-  if (form.blendingOn == 1) {
+void ToggleBlending(SceneState& state) {
+  state.blendingOn = Toggled(state.blendingOn);
+  if (state.blendingOn == 1) {
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
   } else {
@@ -41,28 +39,33 @@ void ToggleBlending(TFormMain& form) {
 
 struct KeyBinding {
   std::uint16_t key;
-  void (*action)(TFormMain&);
+  void (*action)(SceneState&);  // null when only the caller acts
+  KeyEffect effect = KeyEffect::None;
 };
 
 const std::array<KeyBinding, 10> kKeyBindings{{
-    {vk::Escape, [](TFormMain& form) { form.Close(); }},
+    {vk::Escape, nullptr, KeyEffect::Close},  // the form closes its window
     {vk::F1, ToggleLighting},
     {vk::F2, NextFilter},
-    {vk::Prior, [](TFormMain&) { zOffset += kDistanceStep; }},  // nearer
-    {vk::Next, [](TFormMain&) { zOffset -= kDistanceStep; }},   // farther
-    {vk::Up, [](TFormMain& form) { form.spinX -= kSpinStep; }},
-    {vk::Down, [](TFormMain& form) { form.spinX += kSpinStep; }},
-    {vk::Right, [](TFormMain& form) { form.spinY += kSpinStep; }},
-    {vk::Left, [](TFormMain& form) { form.spinY -= kSpinStep; }},
+    {vk::Prior, [](SceneState&) { zOffset += kDistanceStep; }},  // nearer
+    {vk::Next, [](SceneState&) { zOffset -= kDistanceStep; }},   // farther
+    {vk::Up, [](SceneState& state) { state.spinX -= kSpinStep; }},
+    {vk::Down, [](SceneState& state) { state.spinX += kSpinStep; }},
+    {vk::Right, [](SceneState& state) { state.spinY += kSpinStep; }},
+    {vk::Left, [](SceneState& state) { state.spinY -= kSpinStep; }},
     {vk::F3, ToggleBlending},
 }};
 
 }  // namespace
 
-void ApplyKey(TFormMain& form, std::uint16_t key) {
+KeyEffect ApplyKey(SceneState& state, std::uint16_t key) {
   for (const KeyBinding& binding : kKeyBindings) {
-    if (binding.key == key) binding.action(form);
+    if (binding.key == key) {
+      if (binding.action != nullptr) binding.action(state);
+      return binding.effect;
+    }
   }
+  return KeyEffect::None;
 }
 
 }  // namespace scene

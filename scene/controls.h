@@ -1,11 +1,10 @@
-// The keyboard controls: what each bound key does to the form's state and the OpenGL enables.
+// The keyboard controls: what each bound key does to the scene's state and the OpenGL enables.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/virtual_keys.h"
-
-class TFormMain;
+#include "scene/scene_state.h"
 
 namespace scene {
 
@@ -15,7 +14,10 @@ namespace vk = platform::vk;
 inline constexpr float kDistanceStep = 0.02f;  // eye-space units per press of Page Up/Down
 inline constexpr float kSpinStep = 0.01f;      // degrees per frame per press of an arrow
 
+// What the caller has to do after a key: the scene cannot close the window itself.
+enum class KeyEffect { None, Close };
+
 // Applies the binding of `key`, if it has one; any other key does nothing.
-void ApplyKey(TFormMain& form, std::uint16_t key);
+KeyEffect ApplyKey(SceneState& state, std::uint16_t key);
 
 }  // namespace scene

@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-#include "GLmain.h"
-
 namespace scene {
 
 // clang-format off
@@ -34,12 +32,12 @@ float WrapDegrees(float degrees) {
   return wrapped;
 }
 
-void DrawCube(TFormMain& form) {
+void DrawCube(SceneState& state) {
   glLoadIdentity();
   glTranslatef(0.0f, 0.0f, zOffset);
-  glRotatef(form.angleX, 1.0f, 0.0f, 0.0f);
-  glRotatef(form.angleY, 0.0f, 1.0f, 0.0f);
-  glBindTexture(GL_TEXTURE_2D, form.textureIds[static_cast<std::size_t>(form.filterIndex)]);
+  glRotatef(state.angleX, 1.0f, 0.0f, 0.0f);
+  glRotatef(state.angleY, 0.0f, 1.0f, 0.0f);
+  glBindTexture(GL_TEXTURE_2D, state.textureIds[static_cast<std::size_t>(state.filterIndex)]);
 
   glBegin(GL_QUADS);
   for (const CubeFace& face : kCubeFaces) {
@@ -51,8 +49,8 @@ void DrawCube(TFormMain& form) {
   }
   glEnd();
 
-  form.angleX = WrapDegrees(form.angleX + form.spinX);
-  form.angleY = WrapDegrees(form.angleY + form.spinY);
+  state.angleX = WrapDegrees(state.angleX + state.spinX);
+  state.angleY = WrapDegrees(state.angleY + state.spinY);
 }
 
 }  // namespace scene

@@ -4,7 +4,7 @@
 
 #include <array>
 
-class TFormMain;
+#include "scene/scene_state.h"
 
 namespace scene {
 
@@ -24,8 +24,8 @@ extern const std::array<CubeFace, 6> kCubeFaces;
 // `degrees` reduced into [0, 360), so that a small spin step never rounds away at large angles.
 float WrapDegrees(float degrees);
 
-// One cube pass at the form's distance and angles with its chosen texture, then one step of
-// each angle by its spin rate.
-void DrawCube(TFormMain& form);
+// One cube pass at the module's distance and the state's angles with its chosen texture, then one
+// step of each angle by its spin rate.
+void DrawCube(SceneState& state);
 
 }  // namespace scene

@@ -7,16 +7,16 @@
 
 namespace scene {
 
-void RenderFrame(TFormMain& form) {
+void RenderFrame(SceneState& state) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawCube(form);
+  DrawCube(state);
   glFlush();
 }
 
-void PaintFrame(TFormMain& form) {
+void PaintFrame(SceneState& state) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFlush();
-  DrawCube(form);
+  DrawCube(state);
 }
 
 }  // namespace scene

@@ -7,8 +7,9 @@
 
 namespace scene {
 
-bool InitializeGlState(TFormMain& form) {
-  if (!LoadCubeTextures(form)) return false;
+bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError) {
+  textureError = LoadCubeTextures(state);
+  if (textureError != bitmap::BitmapError::None) return false;
   glEnable(GL_TEXTURE_2D);
   glShadeModel(GL_SMOOTH);
   glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
@@ -16,7 +17,7 @@ bool InitializeGlState(TFormMain& form) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  ConfigureLight(form);
+  ConfigureLight(state);
   // With lighting off, the modulating texture environment gives every fragment this alpha,
   // which is what blending weighs by.
   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
@@ -24,7 +25,7 @@ bool InitializeGlState(TFormMain& form) {
   return true;
 }
 
-void ConfigureLight(TFormMain& /*form*/) {
+void ConfigureLight(SceneState& /*state*/) {
   glLightfv(GL_LIGHT1, GL_AMBIENT, kLightAmbient.data());
   glLightfv(GL_LIGHT1, GL_DIFFUSE, kLightDiffuse.data());
   glLightfv(GL_LIGHT1, GL_POSITION, kLightPosition.data());

@@ -4,7 +4,8 @@
 
 #include <array>
 
-class TFormMain;
+#include "bitmap/bitmap.h"
+#include "scene/scene_state.h"
 
 namespace scene {
 
@@ -13,11 +14,11 @@ inline constexpr std::array<float, 4> kLightDiffuse{1.0f, 1.0f, 1.0f, 1.0f};
 // Given while the model-view matrix is the identity, so the light stays behind the eye.
 inline constexpr std::array<float, 4> kLightPosition{0.0f, 0.0f, 2.0f, 1.0f};
 
-// Loads the textures, then sets the rest of the state. False, with nothing else set, when the
-// textures cannot be loaded.
-bool InitializeGlState(TFormMain& form);
+// Loads the textures, then sets the rest of the state. False, with nothing else set and the
+// reader's reason in `textureError`, when the textures cannot be loaded.
+bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError);
 
 // Sets up and enables light 1.
-void ConfigureLight(TFormMain& form);
+void ConfigureLight(SceneState& state);
 
 }  // namespace scene

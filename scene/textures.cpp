@@ -5,11 +5,9 @@
 #include <GL/glu.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "GLmain.h"
 #include "bitmap/bitmap.h"
 
 namespace scene {
@@ -22,7 +20,7 @@ struct FilterVariant {
   bool mipmapped;
 };
 
-// In the order of the form's textureIds.
+// In the order of textureIds.
 constexpr FilterVariant kFilterVariants[3] = {
     {GL_NEAREST, GL_NEAREST, false},
     {GL_LINEAR, GL_LINEAR, false},
@@ -45,54 +43,50 @@ std::vector<std::uint8_t> TransposedTexels(const bitmap::TBitmap& image) {
   return texels;
 }
 
-// Keeps the form's view of the image for exactly as long as the loader holds it.
+// Keeps the state's view of the image for exactly as long as the loader holds it.
 class LoadingImage {
  public:
-  explicit LoadingImage(TFormMain& form)
-      : form_(form), image_(std::make_unique<bitmap::TBitmap>()) {
-    form_.textureImage = image_.get();
+  explicit LoadingImage(SceneState& state)
+      : state_(state), image_(std::make_unique<bitmap::TBitmap>()) {
+    state_.textureImage = image_.get();
   }
-  ~LoadingImage() { form_.textureImage = nullptr; }
+  ~LoadingImage() { state_.textureImage = nullptr; }
   LoadingImage(const LoadingImage&) = delete;
   LoadingImage& operator=(const LoadingImage&) = delete;
   bitmap::TBitmap& operator*() const { return *image_; }
 
  private:
-  TFormMain& form_;
+  SceneState& state_;
   std::unique_ptr<bitmap::TBitmap> image_;
 };
 
 }  // namespace
 
-bool LoadCubeTextures(TFormMain& form) {
-  glGenTextures(3, form.textureIds.data());
+bitmap::BitmapError LoadCubeTextures(SceneState& state) {
+  glGenTextures(3, state.textureIds.data());
+  // GLU reads the context's version string first and crashes on the null it gets when no context
+  // is current; plain GL calls without a context simply do nothing.
+  const bool contextCurrent = glGetString(GL_VERSION) != nullptr;
 
-  const LoadingImage image(form);
+  const LoadingImage image(state);
   const bitmap::BitmapError error = (*image).LoadFromFile(kTextureFileName);
-  if (error != bitmap::BitmapError::None) {
-    std::fprintf(stderr, "texcube: cannot read %s: %s\n", kTextureFileName,
-                 bitmap::Describe(error));
-    return false;
-  }
+  if (error != bitmap::BitmapError::None) return error;
   const std::vector<std::uint8_t> texels = TransposedTexels(*image);
 
   for (std::size_t n = 0; n < 3; ++n) {
     const FilterVariant& variant = kFilterVariants[n];
-    glBindTexture(GL_TEXTURE_2D, form.textureIds[n]);
-    if (variant.mipmapped) {
-      // GLU reads the context's version string first and crashes on the null it gets when no
-      // context is current; plain GL calls without a context simply do nothing.
-      if (glGetString(GL_VERSION) == nullptr) continue;
-      gluBuild2DMipmaps(GL_TEXTURE_2D, 3, kTextureSize, kTextureSize, GL_RGB, GL_UNSIGNED_BYTE,
-                        texels.data());
-    } else {
+    glBindTexture(GL_TEXTURE_2D, state.textureIds[n]);
+    if (!variant.mipmapped) {
       glTexImage2D(GL_TEXTURE_2D, 0, 3, kTextureSize, kTextureSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
                    texels.data());
+    } else if (contextCurrent) {
+      gluBuild2DMipmaps(GL_TEXTURE_2D, 3, kTextureSize, kTextureSize, GL_RGB, GL_UNSIGNED_BYTE,
+                        texels.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, variant.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, variant.magFilter);
   }
-  return true;
+  return bitmap::BitmapError::None;
 }
 
 }  // namespace scene
