@@ -34,6 +34,8 @@
 #include <numbers>
 #include <vector>
 
+#include "tests/support/bmp_builder.h"
+
 namespace {
 
 constexpr int kSide = 256;
@@ -97,38 +99,6 @@ Rgb TexelAt(int column, int row) {
   return column < 128 ? BottomLeftQuadrant(column, row) : BottomRightQuadrant(column, row);
 }
 
-void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// 14-byte file header, 40-byte BITMAPINFOHEADER, then rows bottom first as blue, green, red.
-std::vector<std::uint8_t> EncodeBmp() {
-  constexpr std::uint32_t kHeaders = 14 + 40;
-  constexpr std::uint32_t kRowBytes = kSide * 3;  // already a multiple of 4
-  std::vector<std::uint8_t> out{'B', 'M'};
-  Put(out, kHeaders + kRowBytes * kSide, 4);
-  Put(out, 0, 4);
-  Put(out, kHeaders, 4);
-  Put(out, 40, 4);
-  Put(out, kSide, 4);
-  Put(out, kSide, 4);  // positive height: bottom-up rows
-  Put(out, 1, 2);
-  Put(out, 24, 2);
-  Put(out, 0, 4);  // no compression
-  Put(out, kRowBytes * kSide, 4);
-  Put(out, 2835, 4);  // 72 dpi
-  Put(out, 2835, 4);
-  Put(out, 0, 4);
-  Put(out, 0, 4);
-  for (int row = kSide - 1; row >= 0; --row) {
-    for (int column = 0; column < kSide; ++column) {
-      const Rgb texel = TexelAt(column, row);
-      out.insert(out.end(), {texel.blue, texel.green, texel.red});
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,7 +106,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <output.bmp>\n", argv[0]);
     return 2;
   }
-  const std::vector<std::uint8_t> bmp = EncodeBmp();
+  // Bottom-up rows of blue, green, red, after a 40-byte info header.
+  const std::vector<std::uint8_t> bmp =
+      bmp_builder::Bitmap24(kSide, kSide, [](int column, int row) {
+        const Rgb texel = TexelAt(column, row);
+        return std::uint32_t{texel.red} << 16 | std::uint32_t{texel.green} << 8 | texel.blue;
+      });
   std::ofstream file(argv[1], std::ios::binary);
   file.write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
   if (!file) {

@@ -1,6 +1,7 @@
 // The yardstick for the frame-loop and start-up benchmarks: the least program that shows the
 // viewer's scene on the same stack (SDL2 window, the same GL request, the same textures and
-// fixed-function state, the same 24-vertex pass) with nothing of the viewer's own layers.
+// fixed-function state, the same 24-vertex pass) with nothing of the viewer's own layers: it
+// reads only the scene's table of constant data.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL.h>
@@ -14,6 +15,7 @@
 
 #include "bench/frame_clock.h"
 #include "bench/loop_options.h"
+#include "scene/cube_data.h"
 
 namespace {
 
@@ -21,25 +23,6 @@ constexpr std::size_t kTextureSize = 256;
 constexpr GLsizei kSide = kTextureSize;
 constexpr float kSpinStep = 0.01f;
 constexpr float kDistance = -5.0f;
-
-struct Vertex {
-  float s, t, x, y, z;
-};
-struct Face {
-  std::array<float, 3> normal;
-  std::array<Vertex, 4> vertices;
-};
-
-// clang-format off
-constexpr std::array<Face, 6> kFaces{{
-    {{0, 0, 1},  {{{0, 0, -1, -1,  1}, {1, 0,  1, -1,  1}, {1, 1,  1,  1,  1}, {0, 1, -1,  1,  1}}}},
-    {{0, 0, -1}, {{{1, 0, -1, -1, -1}, {1, 1, -1,  1, -1}, {0, 1,  1,  1, -1}, {0, 0,  1, -1, -1}}}},
-    {{0, 1, 0},  {{{0, 1, -1,  1, -1}, {0, 0, -1,  1,  1}, {1, 0,  1,  1,  1}, {1, 1,  1,  1, -1}}}},
-    {{0, -1, 0}, {{{1, 1, -1, -1, -1}, {0, 1,  1, -1, -1}, {0, 0,  1, -1,  1}, {1, 0, -1, -1,  1}}}},
-    {{1, 0, 0},  {{{1, 0,  1, -1, -1}, {1, 1,  1,  1, -1}, {0, 1,  1,  1,  1}, {0, 0,  1, -1,  1}}}},
-    {{-1, 0, 0}, {{{0, 0, -1, -1, -1}, {1, 0, -1, -1,  1}, {1, 1, -1,  1,  1}, {0, 1, -1,  1, -1}}}},
-}};
-// clang-format on
 
 float Wrap(float degrees) {
   float wrapped = std::fmod(degrees, 360.0f);
@@ -93,12 +76,9 @@ void SetState(const bench::LoopOptions& options, int width, int height) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  const std::array<GLfloat, 4> ambient{0.5f, 0.5f, 0.5f, 1.0f};
-  const std::array<GLfloat, 4> diffuse{1.0f, 1.0f, 1.0f, 1.0f};
-  const std::array<GLfloat, 4> position{0.0f, 0.0f, 2.0f, 1.0f};
-  glLightfv(GL_LIGHT1, GL_AMBIENT, ambient.data());
-  glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse.data());
-  glLightfv(GL_LIGHT1, GL_POSITION, position.data());
+  glLightfv(GL_LIGHT1, GL_AMBIENT, scene::kLightAmbient.data());
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, scene::kLightDiffuse.data());
+  glLightfv(GL_LIGHT1, GL_POSITION, scene::kLightPosition.data());
   glEnable(GL_LIGHT1);
   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -123,9 +103,9 @@ void DrawCube(GLuint texture, float angleX, float angleY) {
   glRotatef(angleY, 0.0f, 1.0f, 0.0f);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBegin(GL_QUADS);
-  for (const Face& face : kFaces) {
+  for (const scene::CubeFace& face : scene::kCubeFaces) {
     glNormal3f(face.normal[0], face.normal[1], face.normal[2]);
-    for (const Vertex& vertex : face.vertices) {
+    for (const scene::CubeVertex& vertex : face.vertices) {
       glTexCoord2f(vertex.s, vertex.t);
       glVertex3f(vertex.x, vertex.y, vertex.z);
     }

@@ -1,47 +1,25 @@
 // The benchmarks' working folder and generated texture; see bench_folder.h.
 #include "bench/bench_folder.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "tests/support/bmp_builder.h"
 
 namespace bench {
 
-namespace {
-
-void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-  for (int n = 0; n < bytes; ++n) out.push_back(static_cast<std::uint8_t>(value >> (8 * n)));
-}
-
-}  // namespace
-
 void WriteGeneratedTexture(const std::filesystem::path& file) {
-  constexpr std::uint32_t kSide = 256;
-  constexpr std::uint32_t kPixelBytes = kSide * kSide * 3;
-  std::vector<std::uint8_t> bytes{'B', 'M'};
-  Put(bytes, 54 + kPixelBytes, 4);
-  Put(bytes, 0, 4);
-  Put(bytes, 54, 4);  // pixel data offset
-  Put(bytes, 40, 4);  // BITMAPINFOHEADER
-  Put(bytes, kSide, 4);
-  Put(bytes, kSide, 4);
-  Put(bytes, 1, 2);
-  Put(bytes, 24, 2);
-  Put(bytes, 0, 4);  // uncompressed
-  Put(bytes, kPixelBytes, 4);
-  Put(bytes, 2835, 4);
-  Put(bytes, 2835, 4);
-  Put(bytes, 0, 4);
-  Put(bytes, 0, 4);
-  for (std::uint32_t row = 0; row < kSide; ++row) {
-    for (std::uint32_t column = 0; column < kSide; ++column) {
-      Put(bytes, (column * 7 + row) & 0xFF, 1);  // blue
-      Put(bytes, row, 1);                        // green
-      Put(bytes, column ^ row, 1);               // red
-    }
-  }
+  const std::vector<std::uint8_t> bytes =
+      bmp_builder::Bitmap24(256, 256, [](int column, int rowFromTop) -> std::uint32_t {
+        const auto row = static_cast<std::uint32_t>(255 - rowFromTop);  // counted from the bottom
+        const auto x = static_cast<std::uint32_t>(column);
+        return ((x ^ row) & 0xFF) << 16 | row << 8 | ((x * 7 + row) & 0xFF);
+      });
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
@@ -50,7 +28,10 @@ void WriteGeneratedTexture(const std::filesystem::path& file) {
 BenchFolder::BenchFolder(const std::optional<std::filesystem::path>& texture)
     : previous_(std::filesystem::current_path()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "texcube-bench-XXXXXX").string();
-  path_ = mkdtemp(pattern.data());
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+  }
+  path_ = pattern;
   if (texture) {
     std::filesystem::copy_file(std::filesystem::absolute(*texture), path_ / "texture1.bmp");
   } else {

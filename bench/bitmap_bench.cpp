@@ -15,32 +15,13 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 
-constexpr std::int64_t kHeaderBytes = 54;
+constexpr std::int64_t kHeaderBytes = 14 + 40;
 constexpr double kMaxTimeRatio = 2.0;
 constexpr std::int64_t kMaxPeakGrowthKb = 8 * 1024;
-
-// A bottom-up 24-bit BITMAPINFOHEADER file header for width x height.
-std::vector<std::uint8_t> Header(std::int64_t width, std::int64_t height) {
-  const std::int64_t rowBytes = (width * 3 + 3) / 4 * 4;
-  const std::uint64_t fileSize = kHeaderBytes + rowBytes * height;
-  std::vector<std::uint8_t> bytes(kHeaderBytes, 0);
-  const auto put = [&](std::size_t at, std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-  };
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put(2, fileSize > 0xFFFFFFFFu ? 0 : fileSize, 4);  // too big to state; readers ignore it
-  put(10, kHeaderBytes, 4);
-  put(14, 40, 4);
-  put(18, static_cast<std::uint64_t>(width), 4);
-  put(22, static_cast<std::uint64_t>(height), 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  return bytes;
-}
 
 // Writes the header, sizes the file (sparse beyond what is written) and fills the rows of
 // the top-left 256x256 window with a gradient so both files hold real pixels there.
@@ -48,7 +29,10 @@ void WriteImage(const std::string& path, std::int64_t side) {
   const std::int64_t rowBytes = (side * 3 + 3) / 4 * 4;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) std::abort();
-  const std::vector<std::uint8_t> header = Header(side, side);
+  // Headers only: the rows are placed below. The reader goes by the header fields and the real
+  // length of the file, not by the file size the header states.
+  const std::vector<std::uint8_t> header = bmp_builder::Build(bmp_builder::Layout{
+      .width = static_cast<std::int32_t>(side), .height = static_cast<std::int32_t>(side)});
   bool ok = ::pwrite(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
   ok = ok && ::ftruncate(fd, kHeaderBytes + rowBytes * side) == 0;
   std::vector<std::uint8_t> row(256 * 3);

@@ -2,24 +2,10 @@
 // its rotation after each pass.
 #pragma once
 
-#include <array>
-
+#include "scene/cube_data.h"
 #include "scene/scene_state.h"
 
 namespace scene {
-
-struct CubeVertex {
-  float s, t;     // texture coordinate
-  float x, y, z;  // position
-};
-
-struct CubeFace {
-  std::array<float, 3> normal;
-  std::array<CubeVertex, 4> vertices;  // counter-clockwise seen from outside
-};
-
-// Two units on a side, centred on the origin: front, back, top, bottom, right, left.
-extern const std::array<CubeFace, 6> kCubeFaces;
 
 // `degrees` reduced into [0, 360), so that a small spin step never rounds away at large angles.
 float WrapDegrees(float degrees);

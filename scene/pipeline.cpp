@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include "scene/cube_data.h"
 #include "scene/textures.h"
 
 namespace scene {

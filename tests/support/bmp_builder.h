@@ -1,9 +1,12 @@
-// Writes small BMP files byte by byte for the bitmap reader's tests and fuzz seeds, so every
-// header field, palette and pixel row can be set (or broken) on purpose.
+// The project's one BMP writer: byte by byte, so every header field, palette and pixel row can be
+// set (or broken) on purpose. Used by the reader's tests and fuzz seeds, the texture tests, the
+// benchmarks and the bundled picture's generator; header-only, with nothing beyond the standard
+// library.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -117,6 +120,18 @@ inline std::vector<std::uint8_t> PackRows(const std::vector<std::vector<std::uin
     while ((out.size() - start) % 4 != 0) out.push_back(0);
   }
   return out;
+}
+
+// A bottom-up 24-bit bitmap whose pixel at (column, row from the top) is colour(column, row),
+// given as 0xRRGGBB.
+inline std::vector<std::uint8_t> Bitmap24(int width, int height,
+                                          const std::function<std::uint32_t(int, int)>& color) {
+  std::vector<std::vector<std::uint32_t>> rows(static_cast<std::size_t>(height));
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) rows[row].push_back(color(column, row));
+  }
+  return Build(
+      Layout{.width = width, .height = height, .bitCount = 24, .pixels = PackRows(rows, 24)});
 }
 
 }  // namespace bmp_builder

@@ -4,12 +4,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/bmp_builder.h"
@@ -20,7 +21,10 @@ class TextureDir {
  public:
   TextureDir() : previous_(std::filesystem::current_path()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "texcube-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+    }
+    path_ = pattern;
     std::filesystem::current_path(path_);
   }
   ~TextureDir() {
@@ -44,16 +48,6 @@ class TextureDir {
   std::filesystem::path path_;
 };
 
-// A bottom-up 24-bit bitmap whose pixel at (column, row from the top) is colour(column, row),
-// given as 0xRRGGBB.
-inline std::vector<std::uint8_t> Bitmap24(int width, int height,
-                                          const std::function<std::uint32_t(int, int)>& color) {
-  std::vector<std::vector<std::uint32_t>> rows(static_cast<std::size_t>(height));
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) rows[row].push_back(color(column, row));
-  }
-  return bmp_builder::Build(bmp_builder::Layout{
-      .width = width, .height = height, .bitCount = 24, .pixels = bmp_builder::PackRows(rows, 24)});
-}
+using bmp_builder::Bitmap24;
 
 }  // namespace testing_support
