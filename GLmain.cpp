@@ -23,13 +23,9 @@ namespace {
 using platform::FormDescription;
 using platform::WindowPlacement;
 
-constexpr std::uint32_t kButtonFaceColor = 0x00F0F0F0;  // 0x00BBGGRR
-
 const FormDescription<TFormMain> kStoredDescription{
-    .name = "FormMain",
     .placement =
         WindowPlacement{.left = 110, .top = 46, .width = 648, .height = 507, .caption = ""},
-    .color = kButtonFaceColor,
     .OnCreate = &TFormMain::FormCreate,
     .OnDestroy = &TFormMain::FormDestroy,
     .OnKeyDown = &TFormMain::FormKeyDown,
@@ -50,8 +46,6 @@ platform::PIXELFORMATDESCRIPTOR pixelFormat{
 bool pixelFormatColorBitsSet = false;
 
 }  // namespace
-
-const platform::PIXELFORMATDESCRIPTOR& PixelFormatRequest() { return pixelFormat; }
 
 TFormMain::TFormMain(platform::TApplication& owner) : TForm(owner) {
   ReadDescription(kStoredDescription);

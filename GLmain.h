@@ -37,6 +37,3 @@ class TFormMain : public platform::TForm, public scene::SceneState {
 
 // The one main form.
 extern TFormMain* FormMain;
-
-// The pixel-format record as the program last filled it in.
-const platform::PIXELFORMATDESCRIPTOR& PixelFormatRequest();

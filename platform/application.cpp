@@ -1,7 +1,7 @@
 // The application object and its message loop; see application.h.
 #include "platform/application.h"
 
-#include <ranges>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/message_text.h"
@@ -32,9 +32,14 @@ void TApplication::HandleMessage() {
   }
   bool done = true;
   if (OnIdle) Guarded([&] { OnIdle(this, done); });
-  if (done && !terminated_ && platform_.WaitEvent(event) && mainForm_ != nullptr) {
-    mainForm_->Dispatch(event);
+  if (!done || terminated_) return;
+  if (!platform_.WaitEvent(event)) {
+    // A queue that cannot be waited on would turn the loop into a busy spin; end it instead.
+    Terminate();
+    ShowException(std::runtime_error("Waiting for the next window event failed"));
+    return;
   }
+  if (mainForm_ != nullptr) mainForm_->Dispatch(event);
 }
 
 void TApplication::ShowException(const std::exception& error) {
@@ -55,10 +60,10 @@ void TApplication::DestroyForms() {
   if (formsDestroyed_) return;
   formsDestroyed_ = true;
   // Each form is hidden first and its destroy event runs while its window still exists.
-  for (auto& form : std::views::reverse(forms_)) {
-    form->Hide();
-    form->DoDestroy();
-    form->DestroyHandle();
+  for (auto form = forms_.rbegin(); form != forms_.rend(); ++form) {
+    (*form)->Hide();
+    (*form)->DoDestroy();
+    (*form)->DestroyHandle();
   }
 }
 

@@ -34,7 +34,7 @@ class TApplication : public TObject {
   // destroy event and destroys its window. The form objects live until the application does.
   void Run();
   // One turn of the loop: one pending event, or else the idle handler and, if it is done, a
-  // wait for the next event.
+  // wait for the next event. A wait that fails is shown and ends the loop.
   void HandleMessage();
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }

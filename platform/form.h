@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "platform/platform.h"
 
@@ -22,11 +21,10 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 using TKeyEvent = std::function<void(TObject* sender, std::uint16_t& key, ShiftState shift)>;
 
 // A form's stored description: where it stands and which of its methods handle which event.
+// The window system erases the background, so no colour is kept.
 template <class Form>
 struct FormDescription {
-  const char* name;
   WindowPlacement placement;  // outer size; the caption is the window title
-  std::uint32_t color;        // background colour, 0x00BBGGRR
   void (Form::*OnCreate)(TObject*);
   void (Form::*OnDestroy)(TObject*);
   void (Form::*OnKeyDown)(TObject*, std::uint16_t&, ShiftState);
@@ -53,8 +51,6 @@ class TForm : public TObject {
   void Show();
   void Hide();
 
-  const std::string& Name() const { return name_; }
-  const WindowPlacement& Placement() const { return placement_; }
   TApplication& Application() const { return application_; }
   Platform& GetPlatform() const;
 
@@ -77,18 +73,14 @@ class TForm : public TObject {
 
  private:
   TApplication& application_;
-  std::string name_;
   WindowPlacement placement_;
-  std::uint32_t color_ = 0;
   HWND handle_ = kNoWindow;
   bool visible_ = false;
 };
 
 template <class Form>
 void TForm::ReadDescription(const FormDescription<Form>& description) {
-  name_ = description.name;
   placement_ = description.placement;
-  color_ = description.color;
   Form* self = static_cast<Form*>(this);
   const auto notify = [self](void (Form::*method)(TObject*)) -> TNotifyEvent {
     if (method == nullptr) return {};

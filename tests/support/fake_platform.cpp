@@ -39,7 +39,9 @@ bool FakePlatform::PeekEvent(Event& event) {
 bool FakePlatform::WaitEvent(Event& event) {
   ++waits;
   calls.push_back("WaitEvent");
-  return PeekEvent(event);
+  if (failWait) return false;
+  if (!PeekEvent(event)) event = Event{EventKind::Other};
+  return true;
 }
 
 HDC FakePlatform::GetDC(HWND window) {

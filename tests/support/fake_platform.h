@@ -19,11 +19,13 @@ class FakePlatform final : public Platform {
   bool failSetPixelFormat = false;
   bool failCreateContext = false;
   bool failMakeCurrent = false;
+  bool failWait = false;
 
   // What the window system reports.
   bool active = true;
   ClientSize clientSize{640, 480};
-  std::deque<Event> pending;  // handed out by PeekEvent, then by WaitEvent
+  // Handed out by PeekEvent, then by WaitEvent; an empty queue wakes a wait with an Other event.
+  std::deque<Event> pending;
 
   // What the program did, in order: "ShowMessage:<text>", "MessageBoxA:<text>|<caption>",
   // "CreateHiddenWindow", "wglMakeCurrent:<context>", ...

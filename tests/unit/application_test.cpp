@@ -44,9 +44,7 @@ class ProbeForm : public platform::TForm {
 };
 
 const FormDescription<ProbeForm> ProbeForm::kDescription{
-    .name = "Probe",
     .placement = {.left = 1, .top = 2, .width = 30, .height = 40, .caption = "probe"},
-    .color = 0,
     .OnCreate = &ProbeForm::Created,
     .OnDestroy = &ProbeForm::Destroyed,
     .OnKeyDown = &ProbeForm::KeyPressed,
@@ -164,6 +162,62 @@ TEST_F(ApplicationTest, AnExceptionFromIdleIsShownToo) {
   };
   app.HandleMessage();
   EXPECT_EQ(fake.messages, (std::vector<std::string>{"ShowErrorBox:idle broke!|Probe"}));
+}
+
+TEST_F(ApplicationTest, AFailedWaitIsShownOnceAndEndsTheLoop) {
+  ProbeForm* form = nullptr;
+  app.CreateForm(form);
+  fake.failWait = true;
+  app.Run();  // would spin for ever if the failure were swallowed
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_EQ(fake.waits, 1);
+  EXPECT_EQ(
+      fake.messages,
+      (std::vector<std::string>{"ShowErrorBox:Waiting for the next window event failed.|Probe"}));
+  EXPECT_EQ(journal.back(), "destroy(window alive)") << "the forms are still torn down";
+}
+
+// A form whose create or destroy handler throws.
+class ThrowingForm : public platform::TForm {
+ public:
+  static inline bool throwOnCreate = false;
+  static inline bool throwOnDestroy = false;
+  explicit ThrowingForm(TApplication& owner) : TForm(owner) {
+    OnCreate = [](TObject*) {
+      if (throwOnCreate) throw std::runtime_error("create failed");
+    };
+    OnDestroy = [](TObject*) {
+      if (throwOnDestroy) throw std::runtime_error("destroy failed");
+    };
+  }
+};
+
+TEST_F(ApplicationTest, AnExceptionFromCreateOrDestroyIsShownOnceAndTheProgramGoesOn) {
+  struct Case {
+    bool onCreate, onDestroy;
+    const char* message;
+  };
+  for (const Case& c : {Case{true, false, "ShowErrorBox:create failed.|Probe"},
+                        Case{false, true, "ShowErrorBox:destroy failed.|Probe"}}) {
+    SCOPED_TRACE(c.message);
+    FakePlatform platform;
+    TApplication application(platform, "Probe");
+    ThrowingForm::throwOnCreate = c.onCreate;
+    ThrowingForm::throwOnDestroy = c.onDestroy;
+    ThrowingForm* form = nullptr;
+    application.CreateForm(form);
+    EXPECT_EQ(application.MainForm(), form) << "the form still becomes the main form";
+    bool idled = false;
+    application.OnIdle = [&](TObject*, bool&) {
+      idled = true;
+      form->Close();
+    };
+    application.Run();
+    EXPECT_TRUE(idled) << "the loop runs";
+    EXPECT_EQ(platform.messages, std::vector<std::string>{c.message});
+    EXPECT_FALSE(platform.windowExists);
+  }
+  ThrowingForm::throwOnCreate = ThrowingForm::throwOnDestroy = false;
 }
 
 TEST_F(ApplicationTest, AFailedConstructionResetsTheReferenceAndReachesTheCaller) {
