@@ -1,52 +1,61 @@
 #!/usr/bin/env bash
-# The viewer sleeps while its window is not the active one: with another program's window
-# focused, and with its own window minimised, it uses under 1% of one core over 10 seconds.
-source "$(dirname "$0")/../e2e/lib.sh"
+# The viewer sleeps while its window is not the active one: one table of the states in which it
+# must not draw, each measured once over 10 seconds (under 1% of one core), with the frame loop
+# shown running again each time the window is active once more.
+source "$(dirname "$0")/lib.sh"
 
 MEASURED_SECONDS=10
 LIMIT_TICKS=$(($(getconf CLK_TCK) * MEASURED_SECONDS / 100))  # 1% of one core
 
-# ticks_over SECONDS: the viewer's CPU clock ticks while this shell sleeps that long.
-ticks_over() {
-  local before
-  before=$(cpu_ticks)
-  sleep "$1"
-  echo $(($(cpu_ticks) - before))
-}
-
-# Draws again once it has the focus back: the measurements below see a loop that can run.
-expect_drawing() {
-  local ticks
-  ticks=$(ticks_over 1)
-  ((ticks > 30)) || fail "the frame loop is not running with the focus ($ticks ticks in 1 s)"
-}
-
 start_display
-use_texture "$(dirname "$0")/../../assets/texture1.bmp"
+use_texture "$TEXTURE"
 start_texcube
 win=$(texcube_window)
-sleep 0.5
-expect_drawing
+wait_for_frame
+expect_frames_running "with the focus"
 
-xmessage -geometry +900+700 "another program" &
-OTHER_PID=$!
-other=$(wait_for_window xmessage)
-xdotool windowfocus --sync "$other"
-sleep 0.5
-unfocused=$(ticks_over "$MEASURED_SECONDS")
-echo "unfocused: $unfocused ticks in $MEASURED_SECONDS s (limit $LIMIT_TICKS)"
+# Another program's window has the focus.
+unfocus() {
+  xmessage -geometry +900+700 "another program" &
+  OTHER_PID=$!
+  xdotool windowfocus --sync "$(wait_for_window xmessage)"
+}
+refocus() {
+  kill "$OTHER_PID"; OTHER_PID=
+  xdotool windowfocus --sync "$win"
+}
+# Bare Xvfb has no window manager to answer a minimise request, so do what one does: mark the
+# window hidden and unmap it, which SDL reports as hidden and minimised.
+minimise() {
+  xprop -id "$win" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
+  xdotool windowunmap --sync "$win"
+}
+restore() {
+  xprop -id "$win" -remove _NET_WM_STATE
+  xdotool windowmap --sync "$win"
+  xdotool windowfocus --sync "$win"
+}
 
-xdotool windowfocus --sync "$win"
-sleep 0.5
-expect_drawing
+# state name, how to enter it, how to leave it
+states=(
+  "unfocused unfocus refocus"
+  "minimised minimise restore"
+)
+failed=()
+for row in "${states[@]}"; do
+  read -r name enter leave <<<"$row"
+  "$enter"
+  sleep 0.5
+  ticks=$(ticks_over "$MEASURED_SECONDS")
+  echo "$name: $ticks ticks in $MEASURED_SECONDS s (limit $LIMIT_TICKS)"
+  ((ticks < LIMIT_TICKS)) || failed+=("busy while $name")
+  "$leave"
+  expect_frames_running "after being $name"
+done
+((${#failed[@]} == 0)) || fail "${failed[*]}"
 
-# With no window manager on the display, minimising is done by hand the way a window manager
-# does it: the window is unmapped, which SDL reports as hidden and minimised.
-xdotool windowunmap --sync "$win"
-sleep 0.5
-minimised=$(ticks_over "$MEASURED_SECONDS")
-echo "minimised: $minimised ticks in $MEASURED_SECONDS s (limit $LIMIT_TICKS)"
-
-((unfocused < LIMIT_TICKS)) || fail "busy while another window had the focus"
-((minimised < LIMIT_TICKS)) || fail "busy while minimised"
+"$XCLOSE" "$win"
+wait_exit 10
+[[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS after the close request"
+expect_no_messages
 echo "PASS"

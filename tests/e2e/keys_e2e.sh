@@ -7,7 +7,7 @@ start_display
 use_texture "$TEXTURE"
 start_texcube
 win=$(texcube_window)
-sleep 1
+wait_for_frame
 expect_no_messages
 
 start=$(screenshot keys-start)
@@ -53,7 +53,7 @@ wait_exit 10
 [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS after Escape"
 start_texcube
 win=$(texcube_window)
-sleep 1
+wait_for_frame
 
 plain=$(screenshot keys-plain)
 xdotool key --window "$win" F1
@@ -76,6 +76,23 @@ blended=$(screenshot keys-blended)
 xdotool key --window "$win" F3
 sleep 0.5
 [[ $(samples "$(screenshot keys-opaque)") == $(samples "$plain") ]] || fail "F3 again did not restore"
+
+# F2: the next filter. The picture's one-pixel checkerboard (on the front face just right of the
+# centre, in its lower quarter) is crisp black and white when nearest, gray when linear; two more
+# presses come round to nearest again.
+checkerboard_contrast() {
+  convert "$1" -crop 50x50+446+390 -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:
+}
+nearest=$(checkerboard_contrast "$plain")
+xdotool key --window "$win" F2
+sleep 0.5
+linear=$(checkerboard_contrast "$(screenshot keys-linear)")
+xdotool key --window "$win" F2 F2
+sleep 0.5
+again=$(checkerboard_contrast "$(screenshot keys-nearest-again)")
+echo "checkerboard contrast: nearest $nearest, linear $linear, nearest again $again"
+((nearest > 300 && linear * 2 < nearest)) || fail "F2 did not switch from nearest to linear"
+((again == nearest)) || fail "three presses of F2 did not come back to nearest"
 
 # Page Up held: the near plane cuts the cube (the eye is inside it, faces fill the window),
 # then it is behind the eye; Page Down brings it back.

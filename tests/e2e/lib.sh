@@ -148,6 +148,38 @@ brightness() {
 # cpu_ticks: user+system clock ticks the viewer has used so far.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$TEXCUBE_PID/stat"; }
 
+# ticks_over SECONDS: the viewer's CPU clock ticks while this shell sleeps that long.
+ticks_over() {
+  local before
+  before=$(cpu_ticks)
+  sleep "$1"
+  echo $(($(cpu_ticks) - before))
+}
+
+# expect_frames_running WHEN: the frame loop is running: over 10% of a core for a second. A
+# sleeping viewer takes none; a running one gets far more, though on a loaded machine not a
+# whole core.
+expect_frames_running() {
+  local ticks
+  ticks=$(ticks_over 1)
+  ((ticks > $(getconf CLK_TCK) / 10)) || fail "no frames drawn $1 ($ticks ticks in 1 s)"
+}
+
+# wait_for_frame [SECONDS]: waits until the viewer's window shows a drawn cube (its middle is no
+# longer the black clear colour) instead of sleeping a fixed time that a loaded machine may miss.
+wait_for_frame() {
+  local seconds=${1:-20} shot="$ARTIFACTS/first-frame-$$.png"
+  for _ in $(seq $((seconds * 5))); do
+    if import -window root "$shot" 2>/dev/null &&
+      (($(brightness "$shot" "$CENTRE_X" "$CENTRE_Y") + $(brightness "$shot" "$MARKER_X" "$MARKER_Y") > 0)); then
+      rm -f "$shot"
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "no frame drawn within ${seconds}s"
+}
+
 # wait_exit SECONDS: waits for the viewer to end; sets EXIT_STATUS (call it directly, not in $(...),
 # since only this shell can collect its child's status).
 wait_exit() {

@@ -9,7 +9,7 @@ start_display
 start_texcube
 answer_message "texcube"
 win=$(texcube_window)
-sleep 1
+wait_for_frame
 shot=$(screenshot texture-missing)
 [[ $(pixel "$shot" "$CENTRE_X" "$CENTRE_Y") == "255 255 255" ]] || fail "no white cube ($shot)"
 grep -qx "texcube: GL initialization failed." "$WORKDIR/stderr" ||
@@ -25,7 +25,7 @@ echo "missing texture: ok"
 use_texture "$TEXTURE"
 start_texcube
 win=$(texcube_window)
-sleep 1
+wait_for_frame
 expect_no_messages
 shot=$(screenshot texture-bundled)
 expect_bundled_picture "$shot"

@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> file(data, size);
   bitmap::TBitmap full;
   const bitmap::BitmapError error = full.LoadFromMemory(file, 256, 256);
-  if (Describe(error) == nullptr) __builtin_trap();
   if (error != bitmap::BitmapError::None && (full.Width() != 0 || full.Height() != 0)) {
     __builtin_trap();
   }

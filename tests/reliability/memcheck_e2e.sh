@@ -32,13 +32,23 @@ done
 [[ -n "$win" ]] || fail "no window within 90 s under valgrind"
 
 # Every bound key, each followed by a few frames drawn in the state it leaves: spin, lighting,
-# all three filters, blending on and off, nearer, farther, then the spin taken back.
-for key in Right Down F1 F2 F2 F2 F3 F3 Prior Next Up Left F1; do
-  xdotool key --window "$win" "$key"
-  sleep 0.4
-done
-before=$(cpu_ticks); sleep 1
-(($(cpu_ticks) > before)) || fail "no frames drawn under valgrind"
+# all three filters, blending on and off, nearer, farther, then the spin taken back. Frames are
+# only drawn by the loop, so a cube on screen before blending goes on and a changed picture after
+# it show that frames were drawn under valgrind.
+press_each() {
+  for key in "$@"; do
+    xdotool key --window "$win" "$key"
+    sleep 0.4
+  done
+}
+press_each Right Down F1 F2 F2 F2
+opaque=$(screenshot memcheck-opaque)
+(($(brightness "$opaque" "$CENTRE_X" "$CENTRE_Y") > 60)) || fail "no cube drawn under valgrind"
+press_each F3
+sleep 1
+blended=$(screenshot memcheck-blended)
+[[ "$(samples "$opaque")" != "$(samples "$blended")" ]] || fail "no frames drawn under valgrind"
+press_each F3 Prior Next Up Left F1
 
 xdotool key Escape  # to the focused viewer; its window is gone before the key-up
 wait_exit 120

@@ -1,26 +1,20 @@
 #!/usr/bin/env bash
 # The spinning viewer squeezed to one pixel wide and one pixel high (X has no empty windows),
 # minimised and restored: it must live through each, keep its state (back at full size and
-# restored, the cube is drawn in the middle and still turns) and end with status 0.
+# restored, the cube is drawn in the middle and still turns) and end with status 0. (That it
+# sleeps while minimised: tests/e2e/idle_cpu_e2e.sh.)
 source "$(dirname "$0")/../e2e/lib.sh"
 
 start_display
 use_texture "$TEXTURE"
 start_texcube
 win=$(texcube_window)
-sleep 1
+wait_for_frame
 xdotool key --window "$win" --delay 50 Right Right Right Right Right Down Down Down
 
 alive() {
   kill -0 "$TEXCUBE_PID" 2>/dev/null && [[ $(ps -o stat= -p "$TEXCUBE_PID") != Z* ]] ||
     fail "the viewer is gone $1"
-}
-
-# frames_running WHEN: the frame loop keeps a core busy while the window is active.
-frames_running() {
-  local before busy
-  before=$(cpu_ticks); sleep 1; busy=$(($(cpu_ticks) - before))
-  ((busy > 30)) || fail "no frames $1 ($busy ticks in 1 s)"
 }
 
 # still_turning WHEN NAME: the cube fills the middle of the window and moves from shot to shot.
@@ -44,26 +38,24 @@ for size in "1 507" "648 1" "1 1"; do
   grep -q "Width: $w$" <<<"$geometry" && grep -q "Height: $h$" <<<"$geometry" ||
     fail "the window did not become ${size/ /x}: $geometry"
   alive "at ${size/ /x}"
-  frames_running "at ${size/ /x}"
+  expect_frames_running "at ${size/ /x}"
 done
 xdotool windowsize --sync "$win" 648 507
 sleep 0.3
 still_turning "back at full size" resized
 
 # Bare Xvfb has no window manager to answer a minimise request, so do what one does: mark the
-# window hidden and unmap it. Minimised, the viewer draws nothing and sleeps.
+# window hidden and unmap it.
 xprop -id "$win" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
 xdotool windowunmap --sync "$win"
 sleep 0.5
 alive "when minimised"
-before=$(cpu_ticks); sleep 2; idle=$(($(cpu_ticks) - before))
-((idle <= 3)) || fail "the viewer kept working while minimised ($idle ticks in 2 s)"
 
 xprop -id "$win" -remove _NET_WM_STATE
 xdotool windowmap --sync "$win"
 xdotool windowfocus --sync "$win"
 sleep 0.5
-frames_running "after the restore"
+expect_frames_running "after the restore"
 still_turning "after the restore" restored
 
 "$XCLOSE" "$win"

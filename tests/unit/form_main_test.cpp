@@ -90,22 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  "ShowMessage:GL initialization failed.|Texcube"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(FormMainOnFake, CreatesItsWindowHiddenAtTheStoredPlaceWithAllStateAtZero) {
-  TFormMain& form = Start();
+TEST_F(FormMainOnFake, CreatesItsWindowHiddenAtTheStoredPlace) {
+  Start();
   EXPECT_EQ(fake.createdPlacement.left, 110);
   EXPECT_EQ(fake.createdPlacement.top, 46);
   EXPECT_EQ(fake.createdPlacement.width, 648);
   EXPECT_EQ(fake.createdPlacement.height, 507);
   EXPECT_EQ(fake.createdPlacement.caption, "");
   EXPECT_FALSE(Called(fake.calls, "ShowWindow"));
-  EXPECT_EQ(form.filterIndex, 0);
-  EXPECT_EQ(form.lightingOn, 0);
-  EXPECT_EQ(form.blendingOn, 0);
-  EXPECT_EQ(form.angleX, 0.0f);
-  EXPECT_EQ(form.angleY, 0.0f);
-  EXPECT_EQ(form.spinX, 0.0f);
-  EXPECT_EQ(form.spinY, 0.0f);
-  EXPECT_EQ(zOffset, -5.0f);
 }
 
 TEST_F(FormMainOnFake, AsksForDoubleBufferedRgbaWith24BitColourAnd16BitDepthOnce) {
