@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::int64_t kHeaderBytes = 14 + 40;
 constexpr double kMaxTimeRatio = 2.0;
-constexpr std::int64_t kMaxPeakGrowthKb = 8 * 1024;
+constexpr std::int64_t kMaxPeakGrowthKb = std::int64_t{8} * 1024;
 
 // Writes the header, sizes the file (sparse beyond what is written) and fills the rows of
 // the top-left 256x256 window with a gradient so both files hold real pixels there.
@@ -35,7 +35,7 @@ void WriteImage(const std::string& path, std::int64_t side) {
       .width = static_cast<std::int32_t>(side), .height = static_cast<std::int32_t>(side)});
   bool ok = ::pwrite(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
   ok = ok && ::ftruncate(fd, kHeaderBytes + rowBytes * side) == 0;
-  std::vector<std::uint8_t> row(256 * 3);
+  std::vector<std::uint8_t> row(std::size_t{256} * 3);
   for (std::int64_t top = 0; top < 256 && ok; ++top) {
     for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i + top);
     const std::int64_t offset = kHeaderBytes + (side - 1 - top) * rowBytes;

@@ -83,7 +83,7 @@ COLORREF DecodePixel(const Format& format, const std::array<Channel, 3>& channel
 void DecodeRows(ByteSource& source, const Format& format, Window& window) {
   const std::array<Channel, 3> channels{Channel(format.masks[0]), Channel(format.masks[1]),
                                         Channel(format.masks[2])};
-  const std::uint64_t bitsPerPixel = static_cast<std::uint64_t>(format.bitCount);
+  const auto bitsPerPixel = static_cast<std::uint64_t>(format.bitCount);
   std::vector<std::uint8_t> row((static_cast<std::uint64_t>(window.width) * bitsPerPixel + 7) / 8);
   for (int top = 0; top < window.height; ++top) {
     const std::uint64_t fileRow =
@@ -146,8 +146,9 @@ void DecodeRle(ByteSource& source, const Format& format, Window& window) {
         if (!stream.Next(literal)) return;
         if (!rowInWindow()) continue;
         if (fourBit) {
-          put(x + 2 * i, literal >> 4);
-          if (2 * i + 1 < pixels) put(x + 2 * i + 1, literal & 0x0F);
+          const std::int64_t first = x + std::int64_t{2} * i;
+          put(first, literal >> 4);
+          if (2 * i + 1 < pixels) put(first + 1, literal & 0x0F);
         } else {
           put(x + i, literal);
         }

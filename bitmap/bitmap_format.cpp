@@ -101,7 +101,7 @@ BitmapError ReadPalette(ByteSource& source, std::uint64_t start, bool core,
   const std::uint32_t entries =
       (core || colorsUsed == 0) ? fullPalette : std::min(colorsUsed, fullPalette);
   const std::size_t entrySize = core ? 3 : 4;  // BGR, or BGR and a spare byte
-  std::array<std::uint8_t, 256 * 4> table{};
+  std::array<std::uint8_t, std::size_t{256} * 4> table{};
   const std::span<std::uint8_t> wanted(table.data(), entries * entrySize);
   if (source.ReadAt(start, wanted) < wanted.size()) {
     return source.Failed() ? BitmapError::CannotOpen : BitmapError::TruncatedPalette;

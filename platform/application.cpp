@@ -60,10 +60,11 @@ void TApplication::DestroyForms() {
   if (formsDestroyed_) return;
   formsDestroyed_ = true;
   // Each form is hidden first and its destroy event runs while its window still exists.
-  for (auto form = forms_.rbegin(); form != forms_.rend(); ++form) {
-    (*form)->Hide();
-    (*form)->DoDestroy();
-    (*form)->DestroyHandle();
+  for (std::size_t n = forms_.size(); n-- > 0;) {
+    TForm& form = *forms_[n];
+    form.Hide();
+    form.DoDestroy();
+    form.DestroyHandle();
   }
 }
 
