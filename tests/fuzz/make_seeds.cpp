@@ -15,6 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::vector<Bgr> Palette(int entries) {
   std::vector<Bgr> palette;
+  palette.reserve(static_cast<std::size_t>(entries));
   for (int i = 0; i < entries; ++i) {
     palette.push_back({static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(i * 11),
                        static_cast<std::uint8_t>(255 - i)});
