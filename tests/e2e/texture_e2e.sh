@@ -28,19 +28,13 @@ win=$(texcube_window)
 sleep 1
 expect_no_messages
 shot=$(screenshot texture-bundled)
-# The face spans 306 pixels around the centre, the picture a quarter turn counter-clockwise on it:
-# picture column c and row r land at (left + r*306/256, bottom - c*306/256).
-probe() {  # name dx dy expected-rgb: the face pixel at (centre + dx, centre + dy)
-  local rgb
-  rgb=$(pixel "$shot" $((CENTRE_X + $2)) $((CENTRE_Y + $3)))
-  echo "$1 at ($2, $3): $rgb"
-  close_to "$rgb" "$4" || fail "$1 should be $4 but is $rgb ($shot)"
-}
-probe "yellow top-left marker" -115 115 "255 255 0"
-probe "red bar" -76 -24 "255 0 0"
-probe "blue bar" -76 -125 "0 0 255"
-probe "white bottom-left block" 115 115 "255 255 255"
-probe "magenta bottom-right block" 115 -115 "255 0 255"
+# The telling pixels, one table shared with the browser's tests.
+while IFS='|' read -r name dx dy rgb; do
+  [[ -z "$name" || "$name" == \#* ]] && continue
+  value=$(pixel "$shot" $((CENTRE_X + dx)) $((CENTRE_Y + dy)))
+  echo "$name at ($dx, $dy): $value"
+  close_to "$value" "$rgb" || fail "$name should be $rgb but is $value ($shot)"
+done <"$(dirname "$0")/telling_pixels.txt"
 xdotool key alt+F4  # the window system's own close key, after the viewer has seen it
 wait_exit 10
 [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS"
