@@ -7,7 +7,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 export TEXCUBE=${TEXCUBE:-$root/build/debug/texcube}
-export XCLOSE=${XCLOSE:-$root/build/debug/tests/xclose}
 export ARTIFACTS=${1:-$root/build/faithfulness}
 source "$root/tests/e2e/lib.sh"
 
@@ -33,7 +32,7 @@ done < <(cd "$here" && node --input-type=module -e "
   import { SETTINGS } from './settings.mjs';
   for (const s of SETTINGS) console.log([s.name, s.keys.join(' '), s.undo.join(' ')].join('|'));
 ")
-"$XCLOSE" "$win"
+xdotool key --window "$win" Escape
 wait_exit 10
 
 cd "$here" && node faithfulness.mjs "$ARTIFACTS"
