@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/web/web_keys.h"
 
@@ -229,7 +230,9 @@ HGLRC WebPlatform::wglCreateContext(HDC dc) {
 }
 
 bool WebPlatform::wglMakeCurrent(HDC dc, HGLRC context) {
-  if (context == kNoContext) return emscripten_webgl_make_context_current(0) == 0;
+  if (context == kNoContext) {
+    return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS;
+  }
   if (dc != kTheDC || static_cast<int>(context) != context_ || context_ == 0) return false;
   return emscripten_webgl_make_context_current(context_) == EMSCRIPTEN_RESULT_SUCCESS;
 }
