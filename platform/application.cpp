@@ -1,7 +1,6 @@
 // The application object and its message loop; see application.h.
 #include "platform/application.h"
 
-#include <ranges>
 #include <utility>
 
 #include "platform/message_text.h"
@@ -17,12 +16,19 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Run() {
-  if (mainForm_ != nullptr) {
-    mainForm_->Show();
+  if (Start()) {
     while (!terminated_) HandleMessage();
   }
-  DestroyForms();
+  Finish();
 }
+
+bool TApplication::Start() {
+  if (mainForm_ == nullptr) return false;
+  mainForm_->Show();
+  return true;
+}
+
+void TApplication::Finish() { DestroyForms(); }
 
 void TApplication::HandleMessage() {
   Event event;
@@ -55,10 +61,10 @@ void TApplication::DestroyForms() {
   if (formsDestroyed_) return;
   formsDestroyed_ = true;
   // Each form is hidden first and its destroy event runs while its window still exists.
-  for (auto& form : std::views::reverse(forms_)) {
-    form->Hide();
-    form->DoDestroy();
-    form->DestroyHandle();
+  for (auto form = forms_.rbegin(); form != forms_.rend(); ++form) {
+    (*form)->Hide();
+    (*form)->DoDestroy();
+    (*form)->DestroyHandle();
   }
 }
 

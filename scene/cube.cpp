@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "GLmain.h"
+#include "scene/gl_variant.h"
 
 namespace scene {
 
@@ -43,8 +44,13 @@ void DrawCube(TFormMain& form) {
 
   glBegin(GL_QUADS);
   for (const CubeFace& face : kCubeFaces) {
-    glNormal3f(face.normal[0], face.normal[1], face.normal[2]);
+    if constexpr (!gl_variant::kNormalPerVertex) {
+      glNormal3f(face.normal[0], face.normal[1], face.normal[2]);
+    }
     for (const CubeVertex& vertex : face.vertices) {
+      if constexpr (gl_variant::kNormalPerVertex) {
+        glNormal3f(face.normal[0], face.normal[1], face.normal[2]);
+      }
       glTexCoord2f(vertex.s, vertex.t);
       glVertex3f(vertex.x, vertex.y, vertex.z);
     }

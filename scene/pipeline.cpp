@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include "scene/gl_variant.h"
 #include "scene/textures.h"
 
 namespace scene {
@@ -10,12 +11,12 @@ namespace scene {
 bool InitializeGlState(TFormMain& form) {
   if (!LoadCubeTextures(form)) return false;
   glEnable(GL_TEXTURE_2D);
-  glShadeModel(GL_SMOOTH);
+  if constexpr (gl_variant::kShadeModel) glShadeModel(GL_SMOOTH);
   glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
   glClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  if constexpr (gl_variant::kPerspectiveHint) glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   ConfigureLight(form);
   // With lighting off, the modulating texture environment gives every fragment this alpha,
   // which is what blending weighs by.

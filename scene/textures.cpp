@@ -2,7 +2,6 @@
 #include "scene/textures.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +10,7 @@
 
 #include "GLmain.h"
 #include "bitmap/bitmap.h"
+#include "scene/gl_variant.h"
 
 namespace scene {
 
@@ -83,11 +83,10 @@ bool LoadCubeTextures(TFormMain& form) {
       // GLU reads the context's version string first and crashes on the null it gets when no
       // context is current; plain GL calls without a context simply do nothing.
       if (glGetString(GL_VERSION) == nullptr) continue;
-      gluBuild2DMipmaps(GL_TEXTURE_2D, 3, kTextureSize, kTextureSize, GL_RGB, GL_UNSIGNED_BYTE,
-                        texels.data());
+      gl_variant::UploadMipmapped(kTextureSize, texels.data());
     } else {
-      glTexImage2D(GL_TEXTURE_2D, 0, 3, kTextureSize, kTextureSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                   texels.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, gl_variant::kTextureInternalFormat, kTextureSize, kTextureSize,
+                   0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, variant.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, variant.magFilter);
