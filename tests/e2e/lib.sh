@@ -35,12 +35,61 @@ start_display() {
   export DISPLAY=$XVFB_DISPLAY
 }
 
+# start_weston [--headless] [extra weston arguments...]: a Wayland compositor; from here on the
+# viewer runs as a native Wayland client with no DISPLAY. By default weston's x11 backend inside
+# the private Xvfb: its output is one X window, WESTON_WINDOW, which takes the keys for its
+# clients. --headless: the backend with no output and no seat. Sets WAYLAND_DISPLAY, WESTON_PID.
+start_weston() {
+  local backend=x11-backend.so
+  [[ "${1:-}" == --headless ]] && { backend=headless-backend.so; shift; }
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  chmod 0700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR WAYLAND_DISPLAY="texcube-e2e-$$"
+  weston --backend="$backend" --shell=kiosk-shell.so --socket="$WAYLAND_DISPLAY" --debug \
+    --width=1024 --height=768 --no-config "$@" >"$WORKDIR/weston.log" 2>&1 &
+  WESTON_PID=$!
+  TEXCUBE_ENV=(-u DISPLAY SDL_VIDEODRIVER=wayland)
+  for _ in $(seq 200); do
+    [[ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]] && break
+    sleep 0.1
+  done
+  [[ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]] ||
+    fail "weston did not start: $(tail -n 5 "$WORKDIR/weston.log")"
+  [[ "$backend" == x11-backend.so ]] || return 0
+  for _ in $(seq 100); do
+    WESTON_WINDOW=$(xwininfo -root -children 2>/dev/null |
+      awk '$1 ~ /^0x/ && /"Weston Compositor/ { print $1; exit }')
+    [[ -n "$WESTON_WINDOW" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$WESTON_WINDOW" ]] || fail "weston showed no window"
+  xdotool windowfocus --sync "$WESTON_WINDOW"
+}
+
+# start_window_manager: openbox on the private Xvfb, its windows framed; sets WM_PID.
+start_window_manager() {
+  openbox --sm-disable >"$WORKDIR/openbox.log" 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start: $(cat "$WORKDIR/openbox.log")"
+}
+
+# wayland_key KEY...: real key events to the focused Wayland client, through weston's window.
+wayland_key() { xdotool key --window "$WESTON_WINDOW" --delay 50 "$@"; }
+
 cleanup() {
   [[ -n "${TEXCUBE_PID:-}" ]] && kill -9 "$TEXCUBE_PID" 2>/dev/null || true
   [[ -n "${OTHER_PID:-}" ]] && kill "$OTHER_PID" 2>/dev/null || true
+  [[ -n "${WESTON_PID:-}" ]] && kill "$WESTON_PID" 2>/dev/null || true
+  [[ -n "${WM_PID:-}" ]] && kill "$WM_PID" 2>/dev/null || true
   [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null || true
-  [[ -n "${WORKDIR:-}" ]] && rm -rf "$WORKDIR"
   wait 2>/dev/null || true
+  [[ -n "${WORKDIR:-}" ]] && rm -rf "$WORKDIR"
+  [[ -n "${WESTON_PID:-}" ]] && rm -rf "$XDG_RUNTIME_DIR"
+  true
 }
 trap cleanup EXIT
 
@@ -51,10 +100,12 @@ mkdir -p "$ARTIFACTS"
 use_texture() { cp "$1" "$WORKDIR/texture1.bmp"; }
 
 # start_texcube: runs the viewer in WORKDIR; its standard error goes to $WORKDIR/stderr.
+# TEXCUBE_ENV holds `env` arguments for it (start_weston sets them).
+TEXCUBE_ENV=()
 start_texcube() {
   local hide=()
   [[ "$MESSAGE_PATH" != none ]] || hide=(env PATH=/nonexistent)  # no zenity to be found
-  (cd "$WORKDIR" && exec "${hide[@]}" "$TEXCUBE" 2>"$WORKDIR/stderr") &
+  (cd "$WORKDIR" && exec env "${TEXCUBE_ENV[@]}" "${hide[@]}" "$TEXCUBE" 2>"$WORKDIR/stderr") &
   TEXCUBE_PID=$!
 }
 
@@ -63,12 +114,13 @@ expect_no_messages() {
   [[ ! -s "$WORKDIR/stderr" ]] || fail "${1:+$1: }unexpected messages: $(cat "$WORKDIR/stderr")"
 }
 
-# wait_for_window TITLE [SECONDS]: prints the id of the first mapped top-level window with exactly
-# this title. (Read from xwininfo: xdotool's name search misses titles set as UTF-8.)
+# wait_for_window TITLE [SECONDS]: prints the id of the first mapped window with exactly this
+# title, framed by a window manager or not. (Read from xwininfo: xdotool's name search misses
+# titles set as UTF-8.)
 wait_for_window() {
   local title=$1 seconds=${2:-20} id
   for _ in $(seq $((seconds * 10))); do
-    id=$(xwininfo -root -children 2>/dev/null |
+    id=$(xwininfo -root -tree 2>/dev/null |
       awk -v t="\"$title\":" '$1 ~ /^0x/ && $2 == t { print $1; exit }')
     if [[ -n "$id" ]] && xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then
       echo "$id"
@@ -163,6 +215,29 @@ wait_exit() {
   done
   fail "texcube still running after ${seconds}s"
 }
+
+# expect_bundled_picture FILE [CX CY HEIGHT]: the bundled picture shows on the front face the right
+# way round (a quarter turn counter-clockwise), for a client area HEIGHT pixels high centred at
+# (CX, CY): by default the bare X11 window. At the stored height of 507 the face spans 306 pixels
+# around the centre: picture column c and row r land at (left + r*306/256, bottom - c*306/256).
+expect_bundled_picture() {
+  local shot=$1 cx=${2:-$CENTRE_X} cy=${3:-$CENTRE_Y} height=${4:-507} name dx dy expected rgb
+  while IFS=: read -r name dx dy expected; do
+    rgb=$(pixel "$shot" $((cx + dx * height / 507)) $((cy + dy * height / 507)))
+    echo "$name at ($dx, $dy): $rgb"
+    close_to "$rgb" "$expected" || fail "$name should be $expected but is $rgb ($shot)"
+  done <<'PROBES'
+yellow top-left marker:-115:115:255 255 0
+red bar:-76:-24:255 0 0
+blue bar:-76:-125:0 0 255
+white bottom-left block:115:115:255 255 255
+magenta bottom-right block:115:-115:255 0 255
+black clear colour outside the cube:-304:-233:0 0 0
+PROBES
+}
+
+# changed_pixels A B: how many pixels of two screenshots differ noticeably.
+changed_pixels() { compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true; }
 
 # samples FILE: a fixed spread of pixels over the window, as one line, for comparing two moments.
 samples() {
