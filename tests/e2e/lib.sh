@@ -9,6 +9,7 @@ fail() {
 }
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/weston.sh"
 
 # The way the viewer's messages reach the user (MESSAGE_PATH):
 #   x11     SDL's own box, drawn with the X core fonts (the default);
@@ -42,18 +43,8 @@ start_display() {
 start_weston() {
   local backend=x11-backend.so
   [[ "${1:-}" == --headless ]] && { backend=headless-backend.so; shift; }
-  XDG_RUNTIME_DIR=$(mktemp -d)
-  chmod 0700 "$XDG_RUNTIME_DIR"
-  export XDG_RUNTIME_DIR WAYLAND_DISPLAY="texcube-e2e-$$"
-  weston --backend="$backend" --shell=kiosk-shell.so --socket="$WAYLAND_DISPLAY" --debug \
-    --width=1024 --height=768 --no-config "$@" >"$WORKDIR/weston.log" 2>&1 &
-  WESTON_PID=$!
   TEXCUBE_ENV=(-u DISPLAY SDL_VIDEODRIVER=wayland)
-  for _ in $(seq 200); do
-    [[ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]] && break
-    sleep 0.1
-  done
-  [[ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]] ||
+  start_weston_server "$backend" "$WORKDIR/weston.log" --width=1024 --height=768 "$@" ||
     fail "weston did not start: $(tail -n 5 "$WORKDIR/weston.log")"
   [[ "$backend" == x11-backend.so ]] || return 0
   for _ in $(seq 100); do
