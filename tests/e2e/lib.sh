@@ -227,6 +227,18 @@ black clear colour outside the cube:-304:-233:0 0 0
 PROBES
 }
 
+# wait_for_pixel NAME X Y "R G B" [SECONDS]: takes screenshots until the pixel at (X, Y) shows that
+# colour (for windows found by no X11 search, such as Wayland clients); prints the last one's path.
+wait_for_pixel() {
+  local name=$1 x=$2 y=$3 rgb=$4 seconds=${5:-20} shot
+  for _ in $(seq $((seconds * 4))); do
+    shot=$(screenshot "$name")
+    close_to "$(pixel "$shot" "$x" "$y")" "$rgb" && { echo "$shot"; return 0; }
+    sleep 0.25
+  done
+  fail "($x, $y) did not turn $rgb within ${seconds}s ($shot)"
+}
+
 # changed_pixels A B: how many pixels of two screenshots differ noticeably.
 changed_pixels() { compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true; }
 

@@ -14,12 +14,10 @@ for _ in $(seq 100); do
   grep -q "GL initialization failed" "$WORKDIR/stderr" 2>/dev/null && break
   sleep 0.1
 done
-sleep 2  # the dialog maps and takes the focus
-dialog=$(screenshot wayland-message)
+# The dialog, centred on the output, in GTK's light grey; it has the focus.
+wait_for_pixel wayland-message "$CENTRE_X" "$CENTRE_Y" "246 245 244" >/dev/null
 wayland_key Return
-sleep 1
-shot=$(screenshot wayland-missing-texture)
-(($(changed_pixels "$dialog" "$shot") > 1000)) || fail "no message dialog showed ($dialog)"
+shot=$(wait_for_pixel wayland-missing-texture "$CENTRE_X" "$CENTRE_Y" "255 255 255")
 [[ $(pixel "$shot" "$CENTRE_X" "$CENTRE_Y") == "255 255 255" ]] || fail "no white cube ($shot)"
 [[ $(grep -cx "texcube: GL initialization failed." "$WORKDIR/stderr") == 1 ]] ||
   fail "expected the message once: $(cat "$WORKDIR/stderr")"
@@ -31,7 +29,8 @@ echo "missing picture: ok"
 # With the picture: it shows the right way round, and the keys work as on X11.
 use_texture "$TEXTURE"
 start_texcube
-sleep 2
+wait_for_pixel wayland-textured "$MARKER_X" "$MARKER_Y" "255 255 0" >/dev/null
+sleep 0.5
 plain=$(screenshot wayland-textured)
 expect_bundled_picture "$plain"
 

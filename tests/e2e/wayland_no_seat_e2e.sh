@@ -32,7 +32,7 @@ start_texcube
 win=$(texcube_window)
 sleep 1
 expect_bundled_picture "$(screenshot wayland-no-seat-fallback)"
-xdotool key --window "$win" Escape
+xdotool key Escape  # to the focused viewer; its window is gone before the key-up
 wait_exit 10
 [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS after Escape"
 expect_no_messages

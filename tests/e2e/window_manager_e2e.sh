@@ -97,7 +97,7 @@ expect_drawing "restored"
 (($(brightness "$minimised" $((x + w / 2)) $((y + h / 2))) == 0)) ||
   fail "the window still shows while minimised ($minimised)"
 
-xdotool key --window "$win" alt+F4
+xdotool key alt+F4  # to the focused viewer; its window is gone before the key-up
 wait_exit 10
 [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS after Alt+F4"
 
@@ -116,7 +116,7 @@ expect_no_messages
 start_texcube
 win=$(texcube_window)
 sleep 1
-xdotool key --window "$win" Escape
+xdotool key Escape  # to the focused viewer; its window is gone before the key-up
 wait_exit 10
 [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS after Escape"
 expect_no_messages
