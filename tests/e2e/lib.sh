@@ -259,21 +259,3 @@ CENTRE_X=434
 CENTRE_Y=299
 MARKER_X=$((CENTRE_X - 115))
 MARKER_Y=$((CENTRE_Y + 115))
-
-# expect_bundled_picture SHOT: the bundled picture stands on the front face in SHOT, a quarter
-# turn counter-clockwise. The face spans 306 pixels around the centre: picture column c and row r
-# land at (left + r*306/256, bottom - c*306/256).
-expect_bundled_picture() {
-  local shot=$1 name dx dy expected rgb
-  while IFS=: read -r name dx dy expected; do
-    rgb=$(pixel "$shot" $((CENTRE_X + dx)) $((CENTRE_Y + dy)))
-    echo "$name at ($dx, $dy): $rgb"
-    close_to "$rgb" "$expected" || fail "$name should be $expected but is $rgb ($shot)"
-  done <<'PROBES'
-yellow top-left marker:-115:115:255 255 0
-red bar:-76:-24:255 0 0
-blue bar:-76:-125:0 0 255
-white bottom-left block:115:115:255 255 255
-magenta bottom-right block:115:-115:255 0 255
-PROBES
-}

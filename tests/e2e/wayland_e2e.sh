@@ -29,9 +29,7 @@ echo "missing picture: ok"
 # With the picture: it shows the right way round, and the keys work as on X11.
 use_texture "$TEXTURE"
 start_texcube
-wait_for_pixel wayland-textured "$MARKER_X" "$MARKER_Y" "255 255 0" >/dev/null
-sleep 0.5
-plain=$(screenshot wayland-textured)
+plain=$(wait_for_pixel wayland-textured "$MARKER_X" "$MARKER_Y" "255 255 0")
 expect_bundled_picture "$plain"
 
 wayland_key F1

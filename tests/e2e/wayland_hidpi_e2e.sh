@@ -11,10 +11,9 @@ centre_x=$((CENTRE_X - 110)) centre_y=$((CENTRE_Y - 46))
 for scale in 1 2; do
   start_weston --width=648 --height=507 --scale="$scale"
   start_texcube
-  wait_for_pixel "wayland-scale-$scale" $(((centre_x - 115) * scale)) $(((centre_y + 115) * scale)) \
-    "255 255 0" >/dev/null
-  sleep 0.5
-  shot=$(screenshot "wayland-scale-$scale")
+  # weston's window can show black for a moment while it repaints: probe a picture that shows.
+  shot=$(wait_for_pixel "wayland-scale-$scale" $(((centre_x - 115) * scale)) \
+    $(((centre_y + 115) * scale)) "255 255 0")
   expect_bundled_picture "$shot" $((centre_x * scale)) $((centre_y * scale)) $((507 * scale))
   # Grey pixels across the checkerboard: a scaled-up buffer blurs every edge.
   greys=$(convert "$shot" -crop $((40 * scale))x$((40 * scale))+$(((centre_x + 90) * scale))+$(((centre_y - 65) * scale)) \
