@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/video_driver.h"
 
 namespace platform::sdl {
 
@@ -21,6 +22,11 @@ constexpr int kTheOnlyFormat = 1;
 // Drivers SDL falls back to when no window system answers; they draw nowhere.
 bool IsHeadlessDriver(std::string_view driver) {
   return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+bool IsWaylandDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string_view(driver) == "wayland";
 }
 
 bool UserAskedForDriver(std::string_view driver) {
@@ -66,6 +72,14 @@ void RequestSurface(const PIXELFORMATDESCRIPTOR& request) {
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::string& why) {
+  const DriverChoice choice = ChooseVideoDriverForThisSystem();
+  if (!choice.error.empty()) {
+    why = "cannot open a display: " + choice.error;
+    return nullptr;
+  }
+  if (!choice.drivers.empty()) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = std::string("cannot open a display: ") + SDL_GetError();
     return nullptr;
@@ -122,17 +136,33 @@ void SdlPlatform::ShowWindow(HWND window) {
   SDL_Window* native = WindowOf(window);
   if (native == nullptr) return;
   SDL_ShowWindow(native);
+  // A Wayland compositor maps a surface only once it has a buffer, and the window cannot become
+  // active before it is mapped: present a first frame now instead of waiting for the focus.
+  if (IsWaylandDriver() && SDL_GL_GetCurrentWindow() == native &&
+      SDL_GL_GetCurrentContext() != nullptr) {
+    SDL_GL_SwapWindow(native);
+  }
+  framePending_ = true;
+  FitFrameToPlacement();
+}
+
+void SdlPlatform::FitFrameToPlacement() {
+  if (!framePending_ || window_ == nullptr) return;
   // The placement is the outer frame; SDL places the client area. Where a window manager
   // draws a frame, shrink and shift the client area so that the frame lands on the placement.
+  // The manager reports its frame only after it has mapped the window, so this is tried again
+  // with each event until a frame shows up.
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(native, &top, &left, &bottom, &right) == 0 &&
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
       (top | left | bottom | right) != 0) {
-    SDL_SetWindowSize(native, placement_.width - left - right, placement_.height - top - bottom);
-    SDL_SetWindowPosition(native, placement_.left + left, placement_.top + top);
+    framePending_ = false;
+    SDL_SetWindowSize(window_, placement_.width - left - right, placement_.height - top - bottom);
+    SDL_SetWindowPosition(window_, placement_.left + left, placement_.top + top);
   }
 }
 
 void SdlPlatform::HideWindow(HWND window) {
+  framePending_ = false;
   if (SDL_Window* native = WindowOf(window)) SDL_HideWindow(native);
 }
 
@@ -194,6 +224,7 @@ Event Translate(const SDL_Event& sdl, std::uint32_t windowId) {
 bool SdlPlatform::PeekEvent(Event& event) {
   SDL_Event sdl;
   if (SDL_PollEvent(&sdl) == 0) return false;
+  FitFrameToPlacement();
   event = Translate(sdl, window_ != nullptr ? SDL_GetWindowID(window_) : 0);
   return true;
 }
@@ -201,6 +232,7 @@ bool SdlPlatform::PeekEvent(Event& event) {
 bool SdlPlatform::WaitEvent(Event& event) {
   SDL_Event sdl;
   if (SDL_WaitEvent(&sdl) == 0) return false;
+  FitFrameToPlacement();
   event = Translate(sdl, window_ != nullptr ? SDL_GetWindowID(window_) : 0);
   return true;
 }
