@@ -57,7 +57,7 @@ void RequestSurface(const PIXELFORMATDESCRIPTOR& request) {
   SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, request.cAccumGreenBits);
   SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, request.cAccumBlueBits);
   SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, request.cAccumAlphaBits);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (request.dwFlags & PFD_DOUBLEBUFFER) != 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (request.dwFlags & pfd::DOUBLEBUFFER) != 0 ? 1 : 0);
   // Fixed-function drawing needs a compatibility context; any version from 1.1 on has it.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -124,12 +124,22 @@ void SdlPlatform::ShowWindow(HWND window) {
   SDL_ShowWindow(native);
   // The placement is the outer frame; SDL places the client area. Where a window manager
   // draws a frame, shrink and shift the client area so that the frame lands on the placement.
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(native, &top, &left, &bottom, &right) == 0 &&
-      (top | left | bottom | right) != 0) {
-    SDL_SetWindowSize(native, placement_.width - left - right, placement_.height - top - bottom);
-    SDL_SetWindowPosition(native, placement_.left + left, placement_.top + top);
+  const FrameBorders frame = GetFrameBorders(window);
+  if ((frame.top | frame.left | frame.bottom | frame.right) != 0) {
+    SDL_SetWindowSize(native, placement_.width - frame.left - frame.right,
+                      placement_.height - frame.top - frame.bottom);
+    SDL_SetWindowPosition(native, placement_.left + frame.left, placement_.top + frame.top);
   }
+}
+
+SdlPlatform::FrameBorders SdlPlatform::GetFrameBorders(HWND window) {
+  FrameBorders frame;
+  SDL_Window* native = WindowOf(window);
+  if (native == nullptr ||
+      SDL_GetWindowBordersSize(native, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+    return FrameBorders{};
+  }
+  return frame;
 }
 
 void SdlPlatform::HideWindow(HWND window) {
@@ -211,8 +221,8 @@ HDC SdlPlatform::GetDC(HWND window) { return WindowOf(window) != nullptr ? kTheD
 
 int SdlPlatform::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) {
   if (WindowOf(dc) == nullptr) return 0;
-  const std::uint32_t required = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-  if ((request.dwFlags & required) != required || request.iPixelType != PFD_TYPE_RGBA) return 0;
+  const std::uint32_t required = pfd::DRAW_TO_WINDOW | pfd::SUPPORT_OPENGL;
+  if ((request.dwFlags & required) != required || request.iPixelType != pfd::TYPE_RGBA) return 0;
   if (formatted_ != nullptr) SDL_DestroyWindow(formatted_);
   RequestSurface(request);
   formatted_ = CreateNativeWindow(true);
