@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "platform/sdl/sdl_keys.h"
+#ifdef _WIN32
+#include "platform/sdl/windows_close_key.h"
+#endif
 
 namespace platform::sdl {
 
@@ -80,6 +83,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::str
     SDL_Quit();
     return nullptr;
   }
+#ifdef _WIN32
+  UseSystemAltF4();
+#endif
   return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(programName)));
 }
 
