@@ -64,8 +64,8 @@ TEST_F(FormMainOnDisplay, TheFrontFaceSquarelyFacesTheEyeAtTheStart) {
     bool inside;
   };
   const Probe probes[] = {{0, 0, true},
-                          {-kInsideFace, -kInsideFace, true},
-                          {kInsideFace, kInsideFace, true},
+                          {-InsideFace(), -InsideFace(), true},
+                          {InsideFace(), InsideFace(), true},
                           {0, -165, false},
                           {165, 0, false},
                           {-165, 0, false},

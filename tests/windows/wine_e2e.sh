@@ -111,7 +111,8 @@ case "${1:?which case}" in
     sleep 1
     shot=$(screenshot wine-missing-picture)
     [[ $(pixel "$shot" "$CENTRE_X" "$CENTRE_Y") == "255 255 255" ]] || fail "no white cube ($shot)"
-    [[ $(grep -c "^texcube: GL initialization failed.$" "$WORKDIR/stderr") == 1 ]] ||
+    # Standard error is in text mode on Windows: its lines end in CR LF.
+    [[ $(tr -d '\r' <"$WORKDIR/stderr" | grep -c "^texcube: GL initialization failed.$") == 1 ]] ||
       fail "not one echo of the message: $(cat "$WORKDIR/stderr")"
     xdotool key --window "$win" Escape
     wait_exit 15
