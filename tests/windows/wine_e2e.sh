@@ -52,14 +52,16 @@ case "${1:?which case}" in
     start_textured
     expect_stored_geometry "$win"
     ((CLIENT_W == 640 && CLIENT_H == 480)) || fail "client area ${CLIENT_W}x${CLIENT_H}"
-    xdotool key --window "$win" Escape
+    xdotool windowfocus --sync "$win"
+    xdotool key Escape  # to the focused viewer: its window is gone before the key-up
     expect_exit_zero Escape
     ;;
   picture)  # the bundled picture, the right way round
     start_textured
     expect_no_messages
     expect_bundled_picture "$(screenshot wine-picture)"
-    xdotool key --window "$win" Escape
+    xdotool windowfocus --sync "$win"
+    xdotool key Escape  # to the focused viewer: its window is gone before the key-up
     expect_exit_zero Escape
     ;;
   keys)  # arrows spin the cube; F1, F2 and F3 each change the picture
@@ -78,12 +80,14 @@ case "${1:?which case}" in
     sleep 0.5
     b=$(screenshot wine-keys-spinning-b)
     [[ $(samples "$a") != $(samples "$b") ]] || fail "the arrows did not set the cube spinning"
-    xdotool key --window "$win" Escape
+    xdotool windowfocus --sync "$win"
+    xdotool key Escape  # to the focused viewer: its window is gone before the key-up
     expect_exit_zero Escape
     ;;
   alt_f4)  # the window system's close key
     start_textured
-    xdotool key --window "$win" alt+F4
+    xdotool windowfocus --sync "$win"
+    xdotool key alt+F4  # to the focused viewer: its window is gone before the key-up
     expect_exit_zero Alt+F4
     ;;
   alt_held_first)  # Alt pressed while another window has the focus, F4 once the viewer has it
@@ -114,7 +118,8 @@ case "${1:?which case}" in
     # Standard error is in text mode on Windows: its lines end in CR LF.
     [[ $(tr -d '\r' <"$WORKDIR/stderr" | grep -c "^texcube: GL initialization failed.$") == 1 ]] ||
       fail "not one echo of the message: $(cat "$WORKDIR/stderr")"
-    xdotool key --window "$win" Escape
+    xdotool windowfocus --sync "$win"
+    xdotool key Escape  # to the focused viewer: its window is gone before the key-up
     wait_exit 15
     [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS"
     ;;
