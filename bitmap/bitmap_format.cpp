@@ -2,10 +2,9 @@
 // never the pixel data.
 #include "bitmap/bitmap_format.h"
 
-#include <sys/types.h>
-
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -158,10 +157,11 @@ BitmapError ReadFormat(ByteSource& source, Format& format) {
   const bool rle = format.compression == kRle8 || format.compression == kRle4;
   if (format.topDown && rle) return BitmapError::UnsupportedFormat;
 
-  // Rows are padded to 4 bytes; the whole pixel array must stay addressable with an off_t.
+  // Rows are padded to 4 bytes; the whole pixel array must stay addressable with a signed 64-bit
+  // file offset (the widest both systems' file calls take).
   format.rowBytes = (static_cast<std::uint64_t>(format.width) * format.bitCount + 31) / 32 * 4;
   format.pixelOffset = U32(&head[10]);
-  constexpr auto kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+  constexpr auto kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   if (format.height != 0 && format.rowBytes > (kMaxOffset - format.pixelOffset) /
                                                   static_cast<std::uint64_t>(format.height)) {
     return BitmapError::BadDimensions;

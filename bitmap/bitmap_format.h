@@ -14,7 +14,8 @@ namespace bitmap::detail {
 enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3 };
 
 // An accepted file's layout. Bit count and compression fit each other, the masks of 16 and
-// 32 bit pixels are valid, and every row of the pixel array lies at an offset an off_t holds.
+// 32 bit pixels are valid, and every row of the pixel array lies at an offset a signed 64-bit file
+// offset holds.
 struct Format {
   std::int64_t width = 0;
   std::int64_t height = 0;  // always positive; topDown carries the sign

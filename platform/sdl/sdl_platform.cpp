@@ -10,6 +10,9 @@
 
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/video_driver.h"
+#ifdef _WIN32
+#include "platform/sdl/windows_close_key.h"
+#endif
 
 namespace platform::sdl {
 
@@ -63,7 +66,7 @@ void RequestSurface(const PIXELFORMATDESCRIPTOR& request) {
   SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, request.cAccumGreenBits);
   SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, request.cAccumBlueBits);
   SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, request.cAccumAlphaBits);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (request.dwFlags & PFD_DOUBLEBUFFER) != 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (request.dwFlags & pfd::DOUBLEBUFFER) != 0 ? 1 : 0);
   // Fixed-function drawing needs a compatibility context; any version from 1.1 on has it.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -94,6 +97,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::str
     SDL_Quit();
     return nullptr;
   }
+#ifdef _WIN32
+  UseSystemAltF4();
+#endif
   return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(programName)));
 }
 
@@ -152,13 +158,23 @@ void SdlPlatform::FitFrameToPlacement() {
   // draws a frame, shrink and shift the client area so that the frame lands on the placement.
   // The manager reports its frame only after it has mapped the window, so this is tried again
   // with each event until a frame shows up.
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
-      (top | left | bottom | right) != 0) {
+  const FrameBorders frame = GetFrameBorders(kTheWindow);
+  if ((frame.top | frame.left | frame.bottom | frame.right) != 0) {
     framePending_ = false;
-    SDL_SetWindowSize(window_, placement_.width - left - right, placement_.height - top - bottom);
-    SDL_SetWindowPosition(window_, placement_.left + left, placement_.top + top);
+    SDL_SetWindowSize(window_, placement_.width - frame.left - frame.right,
+                      placement_.height - frame.top - frame.bottom);
+    SDL_SetWindowPosition(window_, placement_.left + frame.left, placement_.top + frame.top);
   }
+}
+
+SdlPlatform::FrameBorders SdlPlatform::GetFrameBorders(HWND window) {
+  FrameBorders frame;
+  SDL_Window* native = WindowOf(window);
+  if (native == nullptr ||
+      SDL_GetWindowBordersSize(native, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+    return FrameBorders{};
+  }
+  return frame;
 }
 
 void SdlPlatform::HideWindow(HWND window) {
@@ -243,8 +259,8 @@ HDC SdlPlatform::GetDC(HWND window) { return WindowOf(window) != nullptr ? kTheD
 
 int SdlPlatform::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) {
   if (WindowOf(dc) == nullptr) return 0;
-  const std::uint32_t required = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-  if ((request.dwFlags & required) != required || request.iPixelType != PFD_TYPE_RGBA) return 0;
+  const std::uint32_t required = pfd::DRAW_TO_WINDOW | pfd::SUPPORT_OPENGL;
+  if ((request.dwFlags & required) != required || request.iPixelType != pfd::TYPE_RGBA) return 0;
   if (formatted_ != nullptr) SDL_DestroyWindow(formatted_);
   RequestSurface(request);
   formatted_ = CreateNativeWindow(true);

@@ -30,6 +30,13 @@ class SdlPlatform final : public Platform {
   bool IsWindowActive(HWND window) override;
   ClientSize GetClientSize(HWND window) override;
 
+  // The frame the window system draws around the client area, in pixels; all 0 where nothing
+  // draws one (an X server without a window manager).
+  struct FrameBorders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+  };
+  FrameBorders GetFrameBorders(HWND window);
+
   bool PeekEvent(Event& event) override;
   bool WaitEvent(Event& event) override;
 

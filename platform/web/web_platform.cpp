@@ -200,8 +200,8 @@ HDC WebPlatform::GetDC(HWND window) {
 
 int WebPlatform::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) {
   if (dc != kTheDC) return 0;
-  const std::uint32_t required = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-  if ((request.dwFlags & required) != required || request.iPixelType != PFD_TYPE_RGBA) return 0;
+  const std::uint32_t required = pfd::DRAW_TO_WINDOW | pfd::SUPPORT_OPENGL;
+  if ((request.dwFlags & required) != required || request.iPixelType != pfd::TYPE_RGBA) return 0;
   return kTheOnlyFormat;
 }
 

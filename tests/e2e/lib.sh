@@ -28,8 +28,14 @@ case "$MESSAGE_PATH" in
   *) fail "unknown MESSAGE_PATH $MESSAGE_PATH" ;;
 esac
 
-# start_display [extra Xvfb arguments...]: a private server; sets DISPLAY.
+# start_display [extra Xvfb arguments...]: a private server; sets DISPLAY. With E2E_SHARED_DISPLAY
+# set, the caller's DISPLAY is kept instead: Wine keeps its desktop process on one display for a
+# whole test session.
 start_display() {
+  if [[ -n "${E2E_SHARED_DISPLAY:-}" ]]; then
+    [[ -n "${DISPLAY:-}" ]] || fail "E2E_SHARED_DISPLAY without a DISPLAY"
+    return 0
+  fi
   local fonts=()
   [[ "$MESSAGE_PATH" == x11 ]] || fonts=(-fp built-ins)  # only the server's two built-in fonts
   start_xvfb "${fonts[@]}" "$@" || fail "Xvfb did not start"
@@ -91,12 +97,14 @@ mkdir -p "$ARTIFACTS"
 use_texture() { cp "$1" "$WORKDIR/texture1.bmp"; }
 
 # start_texcube: runs the viewer in WORKDIR; its standard error goes to $WORKDIR/stderr.
-# TEXCUBE_ENV holds `env` arguments for it (start_weston sets them).
+# TEXCUBE_ENV holds `env` arguments for it (start_weston sets them); a TEXCUBE_LAUNCHER (Wine's
+# loader, for the Windows build) runs it.
 TEXCUBE_ENV=()
 start_texcube() {
   local hide=()
   [[ "$MESSAGE_PATH" != none ]] || hide=(env PATH=/nonexistent)  # no zenity to be found
-  (cd "$WORKDIR" && exec env "${TEXCUBE_ENV[@]}" "${hide[@]}" "$TEXCUBE" 2>"$WORKDIR/stderr") &
+  (cd "$WORKDIR" && exec env "${TEXCUBE_ENV[@]}" "${hide[@]}" ${TEXCUBE_LAUNCHER:+"$TEXCUBE_LAUNCHER"} \
+    "$TEXCUBE" 2>"$WORKDIR/stderr") &
   TEXCUBE_PID=$!
 }
 

@@ -113,7 +113,7 @@ TEST_F(FormMainOnDisplay, TheFrontFaceShowsThePictureAQuarterTurnCounterClockwis
   scene::RenderFrame(*FormMain);
   const int cx = FormMain->ClientWidth() / 2;
   const int cy = FormMain->ClientHeight() / 2;
-  const int d = kInsideFace;
+  const int d = InsideFace();
   // Red is the image column, green the image row; 0x40 blue everywhere.
   const Rgb bottomLeft = BackBufferPixel(cx - d, cy + d);   // image top-left
   const Rgb topLeft = BackBufferPixel(cx - d, cy - d);      // image top-right

@@ -2,8 +2,6 @@
 // working directory comes back when it goes.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,14 +11,13 @@
 #include <vector>
 
 #include "tests/support/bmp_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace testing_support {
 
 class TextureDir {
  public:
-  TextureDir() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "texcube-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+  TextureDir() : previous_(std::filesystem::current_path()), path_(MakeTempFolder("texcube-")) {
     std::filesystem::current_path(path_);
   }
   ~TextureDir() {

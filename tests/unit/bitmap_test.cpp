@@ -2,11 +2,13 @@
 // reading through the filesystem without touching more of a file than the window.
 #include "bitmap/bitmap.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/bmp_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace bitmap {
 namespace {
@@ -430,11 +433,7 @@ TEST(BitmapCutShort, MissingPixelsReadUnset) {
 
 class BitmapFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bitmap_test_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
+  void SetUp() override { dir_ = testing_support::MakeTempFolder("bitmap_test_"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string Write(const std::string& name, const Bytes& bytes) {
@@ -448,8 +447,16 @@ class BitmapFiles : public testing::Test {
   std::filesystem::path dir_;
 };
 
+// Pixels made of the bytes a text-mode read would change: "\r\n" shrinks to "\n" and 0x1A ends
+// the file early.
+Bytes TextModeTraps() {
+  const std::vector<std::vector<std::uint32_t>> rows{{0x0D0A1A, 0x1A0D0A, 0x0A0D0D},
+                                                     {0x0D0A0D, 0x0A1A1A, 0x1A0A0D}};
+  return Build(Layout{.width = 3, .height = 2, .bitCount = 24, .pixels = PackRows(rows, 24)});
+}
+
 TEST_F(BitmapFiles, FileDecodesLikeMemory) {
-  for (const Bytes& file : {Rle8(), Plain24(), Palette8()}) {
+  for (const Bytes& file : {Rle8(), Plain24(), Palette8(), TextModeTraps()}) {
     TBitmap fromFile;
     TBitmap fromMemory;
     ASSERT_EQ(fromFile.LoadFromFile(Write("image.bmp", file)), BitmapError::None);
@@ -472,9 +479,12 @@ TEST_F(BitmapFiles, ZeroLengthFileIsEmptyImage) {
 }
 
 TEST_F(BitmapFiles, PathsThatAreNotReadableFilesCannotOpen) {
-  const std::string fifo = (dir_ / "pipe.bmp").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  for (const std::string& path : {(dir_ / "missing.bmp").string(), dir_.string(), fifo}) {
+  std::vector<std::string> paths{(dir_ / "missing.bmp").string(), dir_.string()};
+#ifndef _WIN32  // Windows file systems hold no FIFOs
+  paths.push_back((dir_ / "pipe.bmp").string());
+  ASSERT_EQ(::mkfifo(paths.back().c_str(), 0644), 0);
+#endif
+  for (const std::string& path : paths) {
     TBitmap bitmap;
     EXPECT_EQ(bitmap.LoadFromFile(path), BitmapError::CannotOpen) << path;
   }
@@ -483,6 +493,9 @@ TEST_F(BitmapFiles, PathsThatAreNotReadableFilesCannotOpen) {
 // Root reads through any file mode, so as root the load runs in a child that has dropped to
 // an unprivileged user; the child first proves the file really is unreadable to it.
 TEST_F(BitmapFiles, UnreadableFileCannotOpen) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file attributes cannot make a file unreadable to its owner";
+#else
   const std::string path = Write("locked.bmp", Plain24());
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   if (::geteuid() != 0) {
@@ -508,6 +521,7 @@ TEST_F(BitmapFiles, UnreadableFileCannotOpen) {
   if (WEXITSTATUS(status) == kCannotDrop) GTEST_SKIP() << "cannot drop root privileges here";
   ASSERT_NE(WEXITSTATUS(status), kStillReadable) << "file mode 000 did not stop reading";
   EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(BitmapError::CannotOpen));
+#endif
 }
 
 // Total bytes this process has read through read-family system calls, if the kernel says.
@@ -528,24 +542,30 @@ TEST_F(BitmapFiles, HugeSparseFileReadsOnlyTheWindow) {
                 .height = static_cast<std::int32_t>(kSide)};
   const Bytes header = Build(layout);  // no pixels: offset 54
   const std::string path = (dir_ / "huge.bmp").string();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::pwrite(fd, header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
-  ASSERT_EQ(::ftruncate(fd, kHeader + kRowBytes * kSide), 0);
+  {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(header.data()),
+               static_cast<std::streamsize>(header.size()));
+  }
+  // Growing a file leaves a hole on both systems' file systems.
+  std::filesystem::resize_file(path, kHeader + kRowBytes * kSide);
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  ASSERT_TRUE(file);
   // Bottom-up: the image's top row is the file's last.
   const auto putPixel = [&](std::int64_t column, std::int64_t row, COLORREF color) {
-    const std::uint8_t bgr[3] = {static_cast<std::uint8_t>(color >> 16),
-                                 static_cast<std::uint8_t>(color >> 8),
-                                 static_cast<std::uint8_t>(color)};
-    const std::int64_t offset = kHeader + (kSide - 1 - row) * kRowBytes + column * 3;
-    ASSERT_EQ(::pwrite(fd, bgr, 3, offset), 3);
+    const char bgr[3] = {static_cast<char>(color >> 16), static_cast<char>(color >> 8),
+                         static_cast<char>(color)};
+    file.seekp(kHeader + (kSide - 1 - row) * kRowBytes + column * 3);
+    ASSERT_TRUE(file.write(bgr, 3));
   };
   putPixel(0, 0, kRed);
   putPixel(255, 0, kGreen);
   putPixel(0, 255, kBlue);
   putPixel(255, 255, kWhite);
   putPixel(256, 0, kYellow);  // just outside the window
-  ::close(fd);
+  file.close();
+  ASSERT_EQ(std::filesystem::file_size(path),
+            static_cast<std::uintmax_t>(kHeader + kRowBytes * kSide));
 
   TBitmap bitmap;
   const std::optional<std::uint64_t> before = BytesReadSoFar();
