@@ -166,7 +166,7 @@ BitmapError ReadPalette(ByteSource& source, std::uint64_t start, HeaderKind kind
   const std::uint32_t fullPalette = 1u << format.bitCount;
   std::uint64_t entries =
       (core || colorsUsed == 0) ? fullPalette : std::min(colorsUsed, fullPalette);
-  if (kind == HeaderKind::Os2 && format.pixelOffset > start) {
+  if (kind == HeaderKind::Os2 && format.pixelOffset >= start) {
     entries = std::min<std::uint64_t>(entries, (format.pixelOffset - start) / entrySize);
   }
   std::array<std::uint8_t, 256 * 4> table{};

@@ -118,6 +118,12 @@ Bytes Os2Header16() {
   return Build(layout);
 }
 
+// The pixel data starts straight after the header: no palette at all, rather than one read
+// out of the pixels.
+Bytes Os2WithoutPalette() {
+  return Build({.headerSize = 16, .bitCount = 1, .pixels = {0x80, 0, 0, 0}});
+}
+
 Bytes Default16() {
   Layout layout{.width = 3, .height = 2, .bitCount = 16};
   layout.pixels = PackRows({{0x7C00, 0x03E0, 0x001F}, {0x4210, 0x8000, 0x7FFF}}, 16);
@@ -322,6 +328,7 @@ std::vector<VariantCase> Variants() {
       {"TwoBitShortPaletteAcrossBytes", TwoBitShortPalette(), 5, 2,
        {{0, 0, kRed}, {1, 0, kGreen}, {2, 0, kBlue}, {3, 0, kUnsetColor}, {4, 0, kGreen},
         {0, 1, kBlue}, {2, 1, kGreen}, {3, 1, kRed}, {4, 1, kRed}}},
+      {"Os2PaletteLeftOutEveryPixelUnset", Os2WithoutPalette(), 1, 1, {{0, 0, kUnsetColor}}},
       {"Os2Header16FullPalette", Os2Header16(), 3, 2,
        {{0, 0, RampColor(0)}, {1, 0, RampColor(15)}, {2, 0, RampColor(7)},
         {0, 1, RampColor(1)}, {2, 1, RampColor(3)}}},
