@@ -109,8 +109,13 @@ test('the page shows the picture the right way round, then answers every key', a
   await press(page, 'ArrowRight', 20);
   await press(page, 'ArrowDown', 12);
   const a = samples(await canvasShot(page, join(artifacts, 'web-spinning.png')));
-  await waitFrames(page, 30);
-  assert.notEqual(samples(await canvasShot(page)), a, 'Right/Down did not set it spinning');
+  // A few degrees may leave every sample on the same colour: look again, a few frames later each time.
+  let spun = false;
+  for (let look = 0; look < 10 && !spun; look++) {
+    await waitFrames(page, 30);
+    spun = samples(await canvasShot(page)) !== a;
+  }
+  assert.ok(spun, 'Right/Down did not set it spinning');
   await press(page, 'ArrowLeft', 20);
   await press(page, 'ArrowUp', 12);
   const b = samples(await canvasShot(page));
