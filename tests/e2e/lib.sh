@@ -119,12 +119,15 @@ expect_no_messages() {
 wait_for_window() {
   local title=$1 seconds=${2:-20} id
   for _ in $(seq $((seconds * 10))); do
-    id=$(xwininfo -root -tree 2>/dev/null |
-      awk -v t="\"$title\":" '$1 ~ /^0x/ && $2 == t { print $1; exit }')
-    if [[ -n "$id" ]] && xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then
-      echo "$id"
-      return 0
-    fi
+    # Several windows may carry the title (the viewer's own, still hidden, and its message): take
+    # the first one that is on screen.
+    for id in $(xwininfo -root -tree 2>/dev/null |
+      awk -v t="\"$title\":" '$1 ~ /^0x/ && $2 == t { print $1 }'); do
+      if xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then
+        echo "$id"
+        return 0
+      fi
+    done
     sleep 0.1
   done
   fail "no window titled '$title' within ${seconds}s"
@@ -152,19 +155,26 @@ expect_stored_geometry() {
 }
 
 # answer_message TITLE: waits for a modal message so titled, checks that it came by MESSAGE_PATH,
-# and dismisses it with Return.
+# and dismisses it with Return. A window so titled that vanishes before the key reaches it (one
+# on its way out, as Wine's can be) is passed over: the search starts again.
 answer_message() {
   local box class
-  box=$(wait_for_window "$1")
-  class=$(xprop -id "$box" WM_CLASS 2>/dev/null || true)
-  if [[ "$MESSAGE_PATH" == zenity ]]; then
-    [[ "$class" == *'"zenity"'* ]] || fail "message '$1' was not a zenity dialog: $class"
-  else
-    [[ "$class" != *'"zenity"'* ]] || fail "message '$1' came through zenity, not SDL's own box"
-  fi
-  xdotool windowfocus --sync "$box" 2>/dev/null || true
-  xdotool key --window "$box" Return
-  sleep 0.3
+  for _ in 1 2 3 4 5; do
+    box=$(wait_for_window "$1")
+    class=$(xprop -id "$box" WM_CLASS 2>/dev/null || true)
+    if [[ "$MESSAGE_PATH" == zenity ]]; then
+      [[ "$class" == *'"zenity"'* ]] || fail "message '$1' was not a zenity dialog: $class"
+    else
+      [[ "$class" != *'"zenity"'* ]] || fail "message '$1' came through zenity, not SDL's own box"
+    fi
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    if xdotool key --window "$box" Return 2>/dev/null; then
+      sleep 0.3
+      return 0
+    fi
+    sleep 0.3
+  done
+  fail "message '$1' vanished each time before it could be answered"
 }
 
 # screenshot NAME: the whole screen, kept as an artifact; prints its path.
