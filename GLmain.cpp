@@ -38,10 +38,10 @@ platform::PIXELFORMATDESCRIPTOR pixelFormat{
     .nSize = sizeof(platform::PIXELFORMATDESCRIPTOR),
     .nVersion = 1,
     .dwFlags =
-        platform::PFD_DRAW_TO_WINDOW | platform::PFD_SUPPORT_OPENGL | platform::PFD_DOUBLEBUFFER,
-    .iPixelType = platform::PFD_TYPE_RGBA,
+        platform::pfd::DRAW_TO_WINDOW | platform::pfd::SUPPORT_OPENGL | platform::pfd::DOUBLEBUFFER,
+    .iPixelType = platform::pfd::TYPE_RGBA,
     .cDepthBits = 16,
-    .iLayerType = platform::PFD_MAIN_PLANE,
+    .iLayerType = platform::pfd::MAIN_PLANE,
 };
 bool pixelFormatColorBitsSet = false;
 

@@ -90,6 +90,7 @@ std::optional<double> ReportedValue(const std::string& output, std::string_view 
   std::istringstream lines(output);
   std::string line;
   while (std::getline(lines, line)) {
+    if (line.ends_with('\r')) line.pop_back();  // a Windows program's text-mode line end
     if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != ' ') continue;
     double value = 0;
     const char* first = line.data() + key.size() + 1;

@@ -3,7 +3,9 @@
 
 #include <limits>
 #include <string_view>
+#include <utility>
 
+#include "bench/child_process.h"
 #include "bench/loop_options.h"
 
 namespace bench {
@@ -27,12 +29,26 @@ std::optional<DriverOptions> ParseDriverOptions(int argc, char** argv, std::stri
       options.frames = *count;
     } else if (arg.starts_with("--texture=") && arg.size() > 10) {
       options.texture = std::filesystem::path(arg.substr(10));
+    } else if (arg.starts_with("--programs=") && arg.size() > 11) {
+      options.programs = std::filesystem::path(arg.substr(11));
+    } else if (arg.starts_with("--launcher=") && arg.size() > 11) {
+      options.launcher = std::filesystem::path(arg.substr(11));
     } else {
       error = "bad argument: " + std::string(arg);
       return std::nullopt;
     }
   }
   return options;
+}
+
+Command MeasuredCommand(const DriverOptions& options, std::string_view name,
+                        std::vector<std::string> args) {
+  std::filesystem::path program =
+      options.programs ? *options.programs / name : SiblingProgram(name);
+  if (!std::filesystem::exists(program)) program += ".exe";
+  if (!options.launcher) return Command{program, std::move(args)};
+  args.insert(args.begin(), program.string());
+  return Command{*options.launcher, std::move(args)};
 }
 
 }  // namespace bench

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace bench {
 
@@ -12,9 +14,22 @@ struct DriverOptions {
   int rounds = 5;     // each program runs this many times, alternating with the other
   int frames = 1000;  // timed frames a frame-rate run
   std::optional<std::filesystem::path> texture;  // a generated picture when not given
+  // Where the measured programs are (next to the driver when not given), and a program that runs
+  // them (wine, for the Windows builds); a program's name gains ".exe" where only that exists.
+  std::optional<std::filesystem::path> programs;
+  std::optional<std::filesystem::path> launcher;
 };
 
-// Reads --rounds=N, --frames=N and --texture=PATH; nothing, with a reason, on a mistake.
+// Reads --rounds=N, --frames=N, --texture=PATH, --programs=DIR and --launcher=PATH; nothing,
+// with a reason, on a mistake.
 std::optional<DriverOptions> ParseDriverOptions(int argc, char** argv, std::string& error);
+
+// How to start measured program `name` with `args`: the program to spawn and its arguments.
+struct Command {
+  std::filesystem::path program;
+  std::vector<std::string> args;
+};
+Command MeasuredCommand(const DriverOptions& options, std::string_view name,
+                        std::vector<std::string> args);
 
 }  // namespace bench

@@ -1,7 +1,11 @@
 // Frame counting and the one-line reports; see frame_clock.h.
 #include "bench/frame_clock.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <cstdio>
 #include <ctime>
@@ -16,6 +20,16 @@ std::int64_t MonotonicNanoseconds() {
 
 namespace {
 
+#ifdef _WIN32
+double ProcessCpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+  const auto seconds = [](const FILETIME& t) {  // counted in 100 ns steps
+    return static_cast<double>(std::uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+#else
 double ProcessCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -24,6 +38,7 @@ double ProcessCpuSeconds() {
   };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
+#endif
 
 }  // namespace
 

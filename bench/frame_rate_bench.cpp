@@ -39,14 +39,15 @@ struct Samples {
 };
 
 // One timed run; false (with the reason on standard error) when it gave no frame rate.
-bool Measure(const std::string& program, const Configuration& configuration, int frames,
-             Samples& samples) {
+bool Measure(const bench::DriverOptions& options, const std::string& program,
+             const Configuration& configuration, Samples& samples) {
   std::vector<std::string> args = configuration.args;
   args.push_back("--spin=" + std::to_string(kSpinPresses));
   args.push_back("--warmup=" + std::to_string(kWarmupFrames));
-  args.push_back("--frames=" + std::to_string(frames));
+  args.push_back("--frames=" + std::to_string(options.frames));
+  const bench::Command command = bench::MeasuredCommand(options, program, args);
   const bench::ChildRun run =
-      bench::RunChild(bench::SiblingProgram(program), args, std::chrono::seconds(120));
+      bench::RunChild(command.program, command.args, std::chrono::seconds(120));
   const auto fps = bench::ReportedValue(run.output, "fps");
   const auto cpuMs = bench::ReportedValue(run.output, "cpu_ms_per_frame");
   if (!run.ok || !fps || !cpuMs) {
@@ -82,8 +83,8 @@ int main(int argc, char** argv) {
   for (const Configuration& configuration : kConfigurations) {
     Samples texcube, bare;
     for (int round = 0; round < options->rounds; ++round) {
-      if (!Measure("texcube_runner", configuration, options->frames, texcube) ||
-          !Measure("bare_loop", configuration, options->frames, bare)) {
+      if (!Measure(*options, "texcube_runner", configuration, texcube) ||
+          !Measure(*options, "bare_loop", configuration, bare)) {
         return 1;
       }
     }

@@ -19,23 +19,25 @@ namespace detail {
 
 namespace {
 
-// One colour channel of a 16 or 32 bit pixel, widened or narrowed to 8 bits.
+// One colour channel of a 16 or 32 bit pixel, scaled to 8 bits by rounding so that the top
+// value is 255 whatever the channel's width (shifting a wide channel down is off by one for
+// about half its values).
 class Channel {
  public:
   explicit Channel(std::uint32_t mask)
-      : mask_(mask), shift_(std::countr_zero(mask)), bits_(std::popcount(mask)) {}
+      : mask_(mask),
+        shift_(std::countr_zero(mask)),
+        top_((std::uint64_t{1} << std::popcount(mask)) - 1) {}
 
   std::uint8_t Extract(std::uint32_t pixel) const {
-    const std::uint32_t value = (pixel & mask_) >> shift_;
-    if (bits_ >= 8) return static_cast<std::uint8_t>(value >> (bits_ - 8));
-    const std::uint32_t top = (1u << bits_) - 1;  // stretch so the top value is 255
-    return static_cast<std::uint8_t>((value * 255 + top / 2) / top);
+    const std::uint64_t value = (pixel & mask_) >> shift_;
+    return static_cast<std::uint8_t>((value * 255 + top_ / 2) / top_);
   }
 
  private:
   std::uint32_t mask_;
   int shift_;
-  int bits_;
+  std::uint64_t top_;  // the channel's largest value
 };
 
 // The pixels of the window, row 0 at the top; unset pixels stay kUnsetColor.
@@ -58,6 +60,7 @@ COLORREF DecodePixel(const Format& format, const std::array<Channel, 3>& channel
                      const std::uint8_t* row, std::int64_t column) {
   switch (format.bitCount) {
     case 1:
+    case 2:
     case 4:
     case 8: {
       // Packed most significant bits first.
@@ -211,6 +214,8 @@ const char* Describe(BitmapError error) {
       return "unknown BMP header size";
     case BitmapError::UnsupportedFormat:
       return "unsupported bit count or compression";
+    case BitmapError::UnsupportedOs2Compression:
+      return "OS/2 Huffman 1-D and RLE24 compression are not supported (too rare to be worth it)";
     case BitmapError::BadMasks:
       return "invalid colour bit masks";
     case BitmapError::BadDimensions:

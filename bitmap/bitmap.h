@@ -35,20 +35,21 @@ enum class BitmapError {
   NotBitmap,          // does not begin with "BM"
   TruncatedHeader,    // file header, info header or the bit masks after it cut short
   TruncatedPalette,   // the file ends inside the palette
-  UnsupportedHeader,  // info header size is none of 12, 40, 108, 124
+  UnsupportedHeader,  // info header size is none of 12, 40, 52, 56, 108, 124 or an OS/2 2.x size
   UnsupportedFormat,  // unknown compression or bit count, a compression that does not fit
                       // the bit count, or a top-down RLE image
-  BadMasks,           // bit masks zero, overlapping, not contiguous or wider than the pixel
-  BadDimensions,      // width <= 0, or sizes too large to address
-  BadPixelOffset,     // pixel data said to start inside the headers or past the end of file
-  OutOfMemory,        // the requested window could not be allocated
+  UnsupportedOs2Compression,  // OS/2 Huffman 1-D or RLE24: refused on purpose, too rare to keep
+  BadMasks,        // colour masks zero, overlapping, not contiguous or wider than the pixel
+  BadDimensions,   // width <= 0, or sizes too large to address
+  BadPixelOffset,  // pixel data said to start inside the headers or past the end of file
+  OutOfMemory,     // the requested window could not be allocated
 };
 
 const char* Describe(BitmapError error);
 
-// The top-left corner of an image, decoded. Accepts 12, 40, 108 and 124 byte info headers;
-// 1/4/8 bits with palettes, 16/32 bits plain or with bit masks, 24 bits; RLE8 and RLE4;
-// bottom-up and top-down rows.
+// The top-left corner of an image, decoded. Accepts 12, 40, 52, 56, 108 and 124 byte info
+// headers and OS/2 2.x headers of 16 to 64 bytes; 1/2/4/8 bits with palettes, 16/32 bits plain
+// or with bit masks (alpha masks too), 24 bits; RLE8 and RLE4; bottom-up and top-down rows.
 //
 // A zero-length file loads as an empty 0x0 image, and so does a valid header with height 0
 // (Width() then reports the header's width). After a failed load the bitmap is empty.

@@ -2,10 +2,9 @@
 // never the pixel data.
 #include "bitmap/bitmap_format.h"
 
-#include <sys/types.h>
-
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -15,9 +14,56 @@ namespace bitmap::detail {
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kMaskBytes = 12;  // red, green, blue after a 40-byte header
 
-enum HeaderSize : std::uint32_t { kCore = 12, kInfo = 40, kV4 = 108, kV5 = 124 };
+enum HeaderSize : std::uint32_t {
+  kCore = 12,
+  kOs2Shortest = 16,  // OS/2 2.x: size, width, height, planes, bit count
+  kInfo = 40,
+  kOs2Full = 64,
+  kV4 = 108,
+  kV5 = 124,
+};
+
+// Offsets of 32-bit fields inside the 40-byte header, which OS/2 2.x headers share.
+constexpr std::size_t kCompressionField = 16;
+constexpr std::size_t kColorsUsedField = 32;
+
+// OS/2 2.x's own compressions, which Windows uses for bit fields and JPEG.
+constexpr std::uint32_t kOs2Huffman1D = 3;
+constexpr std::uint32_t kOs2Rle24 = 4;
+
+enum class HeaderKind { Core, Windows, Os2, Unknown };
+
+// Windows' info header, with the RGB (52) or RGBA (56) masks inside it, V4 and V5; OS/2 2.x's
+// 64-byte header or any shorter form of it that ends between two of its fields. Sizes both
+// systems can have (40, 52, 56) read as Windows'.
+HeaderKind KindOf(std::uint32_t headerSize) {
+  switch (headerSize) {
+    case kCore:
+      return HeaderKind::Core;
+    case kInfo:
+    case 52:
+    case 56:
+    case kV4:
+    case kV5:
+      return HeaderKind::Windows;
+    case kOs2Shortest:
+    case 20:
+    case 24:
+    case 28:
+    case 32:
+    case 36:
+    case 42:
+    case 44:
+    case 46:
+    case 48:
+    case 60:
+    case kOs2Full:
+      return HeaderKind::Os2;
+    default:
+      return HeaderKind::Unknown;
+  }
+}
 
 bool IsContiguous(std::uint32_t mask) {
   const std::uint32_t shifted = mask >> std::countr_zero(mask);
@@ -31,6 +77,7 @@ bool BitCountExists(int bitCount, bool coreHeader) {
     case 8:
     case 24:
       return true;
+    case 2:
     case 16:
     case 32:
       return !coreHeader;
@@ -39,7 +86,7 @@ bool BitCountExists(int bitCount, bool coreHeader) {
   }
 }
 
-bool CompressionFits(std::uint32_t compression, int bitCount) {
+bool CompressionFits(std::uint32_t compression, int bitCount, HeaderKind kind) {
   switch (compression) {
     case kRgb:
       return true;
@@ -48,10 +95,20 @@ bool CompressionFits(std::uint32_t compression, int bitCount) {
     case kRle4:
       return bitCount == 4;
     case kBitfields:
-      return bitCount == 16 || bitCount == 32;
+    case kAlphaBitfields:
+      return kind == HeaderKind::Windows && (bitCount == 16 || bitCount == 32);
     default:
       return false;
   }
+}
+
+// OS/2's Huffman 1-D (1 bit) and RLE24 (24 bits). A 40-byte header may be either system's: there
+// the bit count tells, as neither fits Windows' meaning of the same value.
+bool IsOs2OnlyCompression(std::uint32_t compression, int bitCount, HeaderKind kind,
+                          std::uint32_t headerSize) {
+  if (kind == HeaderKind::Os2) return compression == kOs2Huffman1D || compression == kOs2Rle24;
+  return headerSize == kInfo && ((compression == kOs2Huffman1D && bitCount == 1) ||
+                                 (compression == kOs2Rle24 && bitCount == 24));
 }
 
 std::array<std::uint32_t, 3> DefaultMasks(int bitCount) {
@@ -71,36 +128,46 @@ BitmapError CheckMasks(const std::array<std::uint32_t, 3>& masks, int bitCount) 
   return BitmapError::None;
 }
 
-// Bit masks for 16 and 32 bit pixels: stated after a 40-byte header or inside a V4/V5 one
-// when the compression says so, otherwise the defaults. Moves tablesStart past any it reads.
+// Bit masks for 16 and 32 bit pixels when the compression says so (red, green, blue and, for
+// alpha bit fields, alpha), otherwise the defaults. Headers past 40 bytes hold as many as they
+// have room for; the rest follow the header, and tablesStart moves past them. The alpha mask is
+// read over but not used: the colours carry no alpha.
 BitmapError ReadMasks(ByteSource& source, std::span<const std::uint8_t> head,
                       std::uint32_t headerSize, std::uint64_t& tablesStart, Format& format) {
-  if (format.compression != kBitfields) {
+  const std::size_t count = format.compression == kBitfields        ? 3
+                            : format.compression == kAlphaBitfields ? 4
+                                                                    : 0;
+  if (count == 0) {
     if (format.bitCount == 16 || format.bitCount == 32)
       format.masks = DefaultMasks(format.bitCount);
     return BitmapError::None;
   }
-  std::array<std::uint8_t, kMaskBytes> maskBytes{};
-  if (headerSize == kInfo) {
-    if (source.ReadAt(tablesStart, maskBytes) < kMaskBytes) {
-      return source.Failed() ? BitmapError::CannotOpen : BitmapError::TruncatedHeader;
-    }
-    tablesStart += kMaskBytes;
-  } else {
-    std::copy_n(&head[kFileHeaderSize + kInfo], kMaskBytes, maskBytes.begin());
+  const std::size_t inside = std::min<std::size_t>(count, (headerSize - kInfo) / 4);
+  std::array<std::uint8_t, 16> maskBytes{};
+  std::copy_n(&head[kFileHeaderSize + kInfo], inside * 4, maskBytes.begin());
+  const std::span<std::uint8_t> after(&maskBytes[inside * 4], (count - inside) * 4);
+  if (source.ReadAt(tablesStart, after) < after.size()) {
+    return source.Failed() ? BitmapError::CannotOpen : BitmapError::TruncatedHeader;
   }
+  tablesStart += after.size();
   for (std::size_t i = 0; i < 3; ++i) format.masks[i] = U32(&maskBytes[i * 4]);
   return CheckMasks(format.masks, format.bitCount);
 }
 
-// A short palette is declared by colorsUsed; the core header always has a full one.
-BitmapError ReadPalette(ByteSource& source, std::uint64_t start, bool core,
+// A short palette is declared by colorsUsed; the core header always has a full one. OS/2 2.x
+// writers also shorten it by starting the pixel data early: entries from the pixel offset on
+// are not the palette's.
+BitmapError ReadPalette(ByteSource& source, std::uint64_t start, HeaderKind kind,
                         std::uint32_t colorsUsed, Format& format) {
   if (format.bitCount > 8) return BitmapError::None;
-  const std::uint32_t fullPalette = 1u << format.bitCount;
-  const std::uint32_t entries =
-      (core || colorsUsed == 0) ? fullPalette : std::min(colorsUsed, fullPalette);
+  const bool core = kind == HeaderKind::Core;
   const std::size_t entrySize = core ? 3 : 4;  // BGR, or BGR and a spare byte
+  const std::uint32_t fullPalette = 1u << format.bitCount;
+  std::uint64_t entries =
+      (core || colorsUsed == 0) ? fullPalette : std::min(colorsUsed, fullPalette);
+  if (kind == HeaderKind::Os2 && format.pixelOffset >= start) {
+    entries = std::min<std::uint64_t>(entries, (format.pixelOffset - start) / entrySize);
+  }
   std::array<std::uint8_t, std::size_t{256} * 4> table{};
   const std::span<std::uint8_t> wanted(table.data(), entries * entrySize);
   if (source.ReadAt(start, wanted) < wanted.size()) {
@@ -126,12 +193,12 @@ BitmapError ReadFormat(ByteSource& source, Format& format) {
   if (got < kFileHeaderSize + 4) return BitmapError::TruncatedHeader;
 
   const std::uint32_t headerSize = U32(&head[14]);
-  if (headerSize != kCore && headerSize != kInfo && headerSize != kV4 && headerSize != kV5) {
-    return BitmapError::UnsupportedHeader;
-  }
+  const HeaderKind kind = KindOf(headerSize);
+  if (kind == HeaderKind::Unknown) return BitmapError::UnsupportedHeader;
   if (got < kFileHeaderSize + headerSize) return BitmapError::TruncatedHeader;
 
-  const bool core = headerSize == kCore;
+  // Fields a shortened OS/2 header leaves out are zero: no compression, a full palette.
+  const bool core = kind == HeaderKind::Core;
   std::int64_t signedHeight = 0;
   std::uint32_t colorsUsed = 0;
   if (core) {
@@ -142,12 +209,16 @@ BitmapError ReadFormat(ByteSource& source, Format& format) {
     format.width = S32(&head[18]);
     signedHeight = S32(&head[22]);
     format.bitCount = U16(&head[28]);
-    format.compression = U32(&head[30]);
-    colorsUsed = U32(&head[46]);
+    const std::uint8_t* header = &head[kFileHeaderSize];
+    if (headerSize >= kCompressionField + 4) format.compression = U32(header + kCompressionField);
+    if (headerSize >= kColorsUsedField + 4) colorsUsed = U32(header + kColorsUsedField);
   }
 
-  if (!BitCountExists(format.bitCount, core) ||
-      !CompressionFits(format.compression, format.bitCount)) {
+  if (!BitCountExists(format.bitCount, core)) return BitmapError::UnsupportedFormat;
+  if (IsOs2OnlyCompression(format.compression, format.bitCount, kind, headerSize)) {
+    return BitmapError::UnsupportedOs2Compression;
+  }
+  if (!CompressionFits(format.compression, format.bitCount, kind)) {
     return BitmapError::UnsupportedFormat;
   }
   if (format.width <= 0 || signedHeight == std::numeric_limits<std::int32_t>::min()) {
@@ -158,10 +229,11 @@ BitmapError ReadFormat(ByteSource& source, Format& format) {
   const bool rle = format.compression == kRle8 || format.compression == kRle4;
   if (format.topDown && rle) return BitmapError::UnsupportedFormat;
 
-  // Rows are padded to 4 bytes; the whole pixel array must stay addressable with an off_t.
+  // Rows are padded to 4 bytes; the whole pixel array must stay addressable with a signed 64-bit
+  // file offset (the widest both systems' file calls take).
   format.rowBytes = (static_cast<std::uint64_t>(format.width) * format.bitCount + 31) / 32 * 4;
   format.pixelOffset = U32(&head[10]);
-  constexpr auto kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+  constexpr auto kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   if (format.height != 0 && format.rowBytes > (kMaxOffset - format.pixelOffset) /
                                                   static_cast<std::uint64_t>(format.height)) {
     return BitmapError::BadDimensions;
@@ -172,7 +244,7 @@ BitmapError ReadFormat(ByteSource& source, Format& format) {
       error != BitmapError::None) {
     return error;
   }
-  if (const BitmapError error = ReadPalette(source, tablesStart, core, colorsUsed, format);
+  if (const BitmapError error = ReadPalette(source, tablesStart, kind, colorsUsed, format);
       error != BitmapError::None) {
     return error;
   }

@@ -4,10 +4,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace bitmap::detail {
@@ -19,28 +25,65 @@ std::size_t MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> o
   return count;
 }
 
-FileSource::FileSource(const std::string& path) {
-  // Non-blocking so a FIFO cannot stall the open; it is refused below like any non-file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return;
+namespace {
+
+// The few file calls the source needs, on each system's own terms.
+#ifdef _WIN32
+// Binary mode: the C runtime's default text mode would turn "\r\n" into "\n" and stop at 0x1A.
+int OpenForReading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+
+bool RegularFileSize(int fd, std::uint64_t& size) {
+  struct _stat64 info {};
+  if (::_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return false;
+  size = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
+// No positioned read here: seek, then read. A source is used by one thread at a time.
+std::int64_t ReadAtOffset(int fd, std::uint8_t* out, std::size_t count, std::uint64_t offset) {
+  if (::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
+  return ::_read(fd, out, static_cast<unsigned>(std::min<std::size_t>(count, INT_MAX)));
+}
+
+void CloseFile(int fd) { ::_close(fd); }
+#else
+// Non-blocking so a FIFO cannot stall the open; it is refused below like any non-file.
+int OpenForReading(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
+
+bool RegularFileSize(int fd, std::uint64_t& size) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // directories open fine
-    ::close(fd);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;  // directories open fine
+  size = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
+std::int64_t ReadAtOffset(int fd, std::uint8_t* out, std::size_t count, std::uint64_t offset) {
+  return ::pread(fd, out, count, static_cast<off_t>(offset));
+}
+
+void CloseFile(int fd) { ::close(fd); }
+#endif
+
+}  // namespace
+
+FileSource::FileSource(const std::string& path) {
+  const int fd = OpenForReading(path.c_str());
+  if (fd < 0) return;
+  if (!RegularFileSize(fd, size_)) {
+    CloseFile(fd);
     return;
   }
   fd_ = fd;
-  size_ = static_cast<std::uint64_t>(info.st_size);
 }
 
 FileSource::~FileSource() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CloseFile(fd_);
 }
 
 std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
   std::size_t done = 0;
   while (done < out.size() && offset + done < size_) {
-    const ssize_t got =
-        ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    const std::int64_t got = ReadAtOffset(fd_, out.data() + done, out.size() - done, offset + done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failed_ = true;
     if (got <= 0) break;  // error, or the file shrank under us

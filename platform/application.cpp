@@ -17,12 +17,19 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Run() {
-  if (mainForm_ != nullptr) {
-    mainForm_->Show();
+  if (Start()) {
     while (!terminated_) HandleMessage();
   }
-  DestroyForms();
+  Finish();
 }
+
+bool TApplication::Start() {
+  if (mainForm_ == nullptr) return false;
+  mainForm_->Show();
+  return true;
+}
+
+void TApplication::Finish() { DestroyForms(); }
 
 void TApplication::HandleMessage() {
   Event event;
@@ -59,7 +66,8 @@ void TApplication::Guarded(const std::function<void()>& handler) {
 void TApplication::DestroyForms() {
   if (formsDestroyed_) return;
   formsDestroyed_ = true;
-  // Each form is hidden first and its destroy event runs while its window still exists.
+  // Last created first. Each form is hidden first and its destroy event runs while its window
+  // still exists.
   for (std::size_t n = forms_.size(); n-- > 0;) {
     TForm& form = *forms_[n];
     form.Hide();

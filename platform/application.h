@@ -33,6 +33,11 @@ class TApplication : public TObject {
   // Shows the main form and processes events until Terminate; then hides each form, runs its
   // destroy event and destroys its window. The form objects live until the application does.
   void Run();
+  // Run in two halves, for a host that owns the loop and calls HandleMessage itself (a browser,
+  // once per animation frame): Start shows the main form (false when there is none), Finish
+  // tears the forms down as Run does when its loop ends.
+  bool Start();
+  void Finish();
   // One turn of the loop: one pending event, or else the idle handler and, if it is done, a
   // wait for the next event. A wait that fails is shown and ends the loop.
   void HandleMessage();

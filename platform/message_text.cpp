@@ -5,8 +5,19 @@
 
 namespace platform {
 
+namespace {
+
+// Where a path's last component starts: after a drive's colon or either slash on Windows.
+#ifdef _WIN32
+constexpr std::string_view kPathSeparators = "/\\:";
+#else
+constexpr std::string_view kPathSeparators = "/";
+#endif
+
+}  // namespace
+
 std::string ApplicationTitle(std::string_view executablePath) {
-  const auto slash = executablePath.find_last_of('/');
+  const auto slash = executablePath.find_last_of(kPathSeparators);
   std::string_view name =
       slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
   name = name.substr(0, name.find('.'));

@@ -8,7 +8,8 @@
 namespace platform {
 
 // The executable's file name without its directory, cut at its first full stop, with every
-// character after the first in lower case ("/opt/TexCube.bin" -> "Texcube").
+// character after the first in lower case ("/opt/TexCube.bin" -> "Texcube"). On Windows the
+// directory ends at the last '\\', '/' or drive colon ("C:\\Viewer\\TEXCUBE.EXE" -> "Texcube").
 std::string ApplicationTitle(std::string_view executablePath);
 
 // An exception's message as the error display shows it: a full stop is appended unless the

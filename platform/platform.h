@@ -49,11 +49,15 @@ struct PIXELFORMATDESCRIPTOR {
 };
 static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "the descriptor is a 40-byte record");
 
-inline constexpr std::uint32_t PFD_DOUBLEBUFFER = 0x01;
-inline constexpr std::uint32_t PFD_DRAW_TO_WINDOW = 0x04;
-inline constexpr std::uint32_t PFD_SUPPORT_OPENGL = 0x20;
-inline constexpr std::uint8_t PFD_TYPE_RGBA = 0;
-inline constexpr std::uint8_t PFD_MAIN_PLANE = 0;
+// The descriptor's PFD_* values, written pfd::DOUBLEBUFFER and so on: on Windows the PFD_* names
+// are macros of <wingdi.h>, which <GL/gl.h> includes there.
+namespace pfd {
+inline constexpr std::uint32_t DOUBLEBUFFER = 0x01;
+inline constexpr std::uint32_t DRAW_TO_WINDOW = 0x04;
+inline constexpr std::uint32_t SUPPORT_OPENGL = 0x20;
+inline constexpr std::uint8_t TYPE_RGBA = 0;
+inline constexpr std::uint8_t MAIN_PLANE = 0;
+}  // namespace pfd
 
 // Modifier keys held with a key-down.
 struct ShiftState {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "scene/gl_variant.h"
+
 namespace scene {
 
 float WrapDegrees(float degrees) {
@@ -24,8 +26,13 @@ void DrawCube(SceneState& state) {
 
   glBegin(GL_QUADS);
   for (const CubeFace& face : kCubeFaces) {
-    glNormal3f(face.normal[0], face.normal[1], face.normal[2]);
+    if constexpr (!gl_variant::kNormalPerVertex) {
+      glNormal3f(face.normal[0], face.normal[1], face.normal[2]);
+    }
     for (const CubeVertex& vertex : face.vertices) {
+      if constexpr (gl_variant::kNormalPerVertex) {
+        glNormal3f(face.normal[0], face.normal[1], face.normal[2]);
+      }
       glTexCoord2f(vertex.s, vertex.t);
       glVertex3f(vertex.x, vertex.y, vertex.z);
     }

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include "scene/cube_data.h"
+#include "scene/gl_variant.h"
 #include "scene/textures.h"
 
 namespace scene {
@@ -12,12 +13,12 @@ bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError) {
   textureError = LoadCubeTextures(state);
   if (textureError != bitmap::BitmapError::None) return false;
   glEnable(GL_TEXTURE_2D);
-  glShadeModel(GL_SMOOTH);
+  if constexpr (gl_variant::kShadeModel) glShadeModel(GL_SMOOTH);
   glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
   glClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  if constexpr (gl_variant::kPerspectiveHint) glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   ConfigureLight(state);
   // With lighting off, the modulating texture environment gives every fragment this alpha,
   // which is what blending weighs by.

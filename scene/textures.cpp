@@ -2,13 +2,13 @@
 #include "scene/textures.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "scene/gl_variant.h"
 
 namespace scene {
 
@@ -77,11 +77,10 @@ bitmap::BitmapError LoadCubeTextures(SceneState& state) {
     const FilterVariant& variant = kFilterVariants[n];
     glBindTexture(GL_TEXTURE_2D, state.textureIds[n]);
     if (!variant.mipmapped) {
-      glTexImage2D(GL_TEXTURE_2D, 0, 3, kTextureSize, kTextureSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                   texels.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, gl_variant::kTextureInternalFormat, kTextureSize, kTextureSize,
+                   0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
     } else if (contextCurrent) {
-      gluBuild2DMipmaps(GL_TEXTURE_2D, 3, kTextureSize, kTextureSize, GL_RGB, GL_UNSIGNED_BYTE,
-                        texels.data());
+      gl_variant::UploadMipmapped(kTextureSize, texels.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, variant.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, variant.magFilter);

@@ -9,6 +9,10 @@
 #include <string_view>
 
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/video_driver.h"
+#ifdef _WIN32
+#include "platform/sdl/windows_close_key.h"
+#endif
 
 namespace platform::sdl {
 
@@ -21,6 +25,11 @@ constexpr int kTheOnlyFormat = 1;
 // Drivers SDL falls back to when no window system answers; they draw nowhere.
 bool IsHeadlessDriver(std::string_view driver) {
   return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+bool IsWaylandDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string_view(driver) == "wayland";
 }
 
 bool UserAskedForDriver(std::string_view driver) {
@@ -57,7 +66,7 @@ void RequestSurface(const PIXELFORMATDESCRIPTOR& request) {
   SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, request.cAccumGreenBits);
   SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, request.cAccumBlueBits);
   SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, request.cAccumAlphaBits);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (request.dwFlags & PFD_DOUBLEBUFFER) != 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (request.dwFlags & pfd::DOUBLEBUFFER) != 0 ? 1 : 0);
   // Fixed-function drawing needs a compatibility context; any version from 1.1 on has it.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -66,6 +75,14 @@ void RequestSurface(const PIXELFORMATDESCRIPTOR& request) {
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::string& why) {
+  const DriverChoice choice = ChooseVideoDriverForThisSystem();
+  if (!choice.error.empty()) {
+    why = "cannot open a display: " + choice.error;
+    return nullptr;
+  }
+  if (!choice.drivers.empty()) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = std::string("cannot open a display: ") + SDL_GetError();
     return nullptr;
@@ -80,6 +97,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::str
     SDL_Quit();
     return nullptr;
   }
+#ifdef _WIN32
+  UseSystemAltF4();
+#endif
   return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(programName)));
 }
 
@@ -122,17 +142,43 @@ void SdlPlatform::ShowWindow(HWND window) {
   SDL_Window* native = WindowOf(window);
   if (native == nullptr) return;
   SDL_ShowWindow(native);
+  // A Wayland compositor maps a surface only once it has a buffer, and the window cannot become
+  // active before it is mapped: present a first frame now instead of waiting for the focus.
+  if (IsWaylandDriver() && SDL_GL_GetCurrentWindow() == native &&
+      SDL_GL_GetCurrentContext() != nullptr) {
+    SDL_GL_SwapWindow(native);
+  }
+  framePending_ = true;
+  FitFrameToPlacement();
+}
+
+void SdlPlatform::FitFrameToPlacement() {
+  if (!framePending_ || window_ == nullptr) return;
   // The placement is the outer frame; SDL places the client area. Where a window manager
   // draws a frame, shrink and shift the client area so that the frame lands on the placement.
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(native, &top, &left, &bottom, &right) == 0 &&
-      (top | left | bottom | right) != 0) {
-    SDL_SetWindowSize(native, placement_.width - left - right, placement_.height - top - bottom);
-    SDL_SetWindowPosition(native, placement_.left + left, placement_.top + top);
+  // The manager reports its frame only after it has mapped the window, so this is tried again
+  // with each event until a frame shows up.
+  const FrameBorders frame = GetFrameBorders(kTheWindow);
+  if ((frame.top | frame.left | frame.bottom | frame.right) != 0) {
+    framePending_ = false;
+    SDL_SetWindowSize(window_, placement_.width - frame.left - frame.right,
+                      placement_.height - frame.top - frame.bottom);
+    SDL_SetWindowPosition(window_, placement_.left + frame.left, placement_.top + frame.top);
   }
 }
 
+SdlPlatform::FrameBorders SdlPlatform::GetFrameBorders(HWND window) {
+  FrameBorders frame;
+  SDL_Window* native = WindowOf(window);
+  if (native == nullptr ||
+      SDL_GetWindowBordersSize(native, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+    return FrameBorders{};
+  }
+  return frame;
+}
+
 void SdlPlatform::HideWindow(HWND window) {
+  framePending_ = false;
   if (SDL_Window* native = WindowOf(window)) SDL_HideWindow(native);
 }
 
@@ -194,6 +240,7 @@ Event Translate(const SDL_Event& sdl, std::uint32_t windowId) {
 bool SdlPlatform::PeekEvent(Event& event) {
   SDL_Event sdl;
   if (SDL_PollEvent(&sdl) == 0) return false;
+  FitFrameToPlacement();
   event = Translate(sdl, window_ != nullptr ? SDL_GetWindowID(window_) : 0);
   return true;
 }
@@ -201,6 +248,7 @@ bool SdlPlatform::PeekEvent(Event& event) {
 bool SdlPlatform::WaitEvent(Event& event) {
   SDL_Event sdl;
   if (SDL_WaitEvent(&sdl) == 0) return false;
+  FitFrameToPlacement();
   event = Translate(sdl, window_ != nullptr ? SDL_GetWindowID(window_) : 0);
   return true;
 }
@@ -211,8 +259,8 @@ HDC SdlPlatform::GetDC(HWND window) { return WindowOf(window) != nullptr ? kTheD
 
 int SdlPlatform::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) {
   if (WindowOf(dc) == nullptr) return 0;
-  const std::uint32_t required = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-  if ((request.dwFlags & required) != required || request.iPixelType != PFD_TYPE_RGBA) return 0;
+  const std::uint32_t required = pfd::DRAW_TO_WINDOW | pfd::SUPPORT_OPENGL;
+  if ((request.dwFlags & required) != required || request.iPixelType != pfd::TYPE_RGBA) return 0;
   if (formatted_ != nullptr) SDL_DestroyWindow(formatted_);
   RequestSurface(request);
   formatted_ = CreateNativeWindow(true);

@@ -30,6 +30,13 @@ class SdlPlatform final : public Platform {
   bool IsWindowActive(HWND window) override;
   ClientSize GetClientSize(HWND window) override;
 
+  // The frame the window system draws around the client area, in pixels; all 0 where nothing
+  // draws one (an X server without a window manager).
+  struct FrameBorders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+  };
+  FrameBorders GetFrameBorders(HWND window);
+
   bool PeekEvent(Event& event) override;
   bool WaitEvent(Event& event) override;
 
@@ -50,6 +57,7 @@ class SdlPlatform final : public Platform {
   SDL_Window* WindowOf(HWND window) const;
   SDL_Window* WindowOf(HDC dc) const;
   SDL_Window* CreateNativeWindow(bool withOpenGL);
+  void FitFrameToPlacement();
   void Echo(const std::string& text) const;
   void ShowBox(std::uint32_t flags, const std::string& text, const std::string& caption,
                bool owned);
@@ -61,6 +69,7 @@ class SdlPlatform final : public Platform {
   // plain one by SetPixelFormat: SDL fixes a window's surface format when it creates the window.
   SDL_Window* formatted_ = nullptr;
   bool pixelFormatSet_ = false;
+  bool framePending_ = false;  // shown, but no window manager's frame fitted to the placement yet
   std::map<std::uintptr_t, void*> contexts_;
   std::uintptr_t nextContextId_ = 1;
 };

@@ -9,6 +9,7 @@ fail() {
 }
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/weston.sh"
 
 # The way the viewer's messages reach the user (MESSAGE_PATH):
 #   x11     SDL's own box, drawn with the X core fonts (the default);
@@ -27,20 +28,65 @@ case "$MESSAGE_PATH" in
   *) fail "unknown MESSAGE_PATH $MESSAGE_PATH" ;;
 esac
 
-# start_display [extra Xvfb arguments...]: a private server; sets DISPLAY.
+# start_display [extra Xvfb arguments...]: a private server; sets DISPLAY. With E2E_SHARED_DISPLAY
+# set, the caller's DISPLAY is kept instead: Wine keeps its desktop process on one display for a
+# whole test session.
 start_display() {
+  if [[ -n "${E2E_SHARED_DISPLAY:-}" ]]; then
+    [[ -n "${DISPLAY:-}" ]] || fail "E2E_SHARED_DISPLAY without a DISPLAY"
+    return 0
+  fi
   local fonts=()
   [[ "$MESSAGE_PATH" == x11 ]] || fonts=(-fp built-ins)  # only the server's two built-in fonts
   start_xvfb "${fonts[@]}" "$@" || fail "Xvfb did not start"
   export DISPLAY=$XVFB_DISPLAY
 }
 
+# start_weston [--headless] [extra weston arguments...]: a Wayland compositor; from here on the
+# viewer runs as a native Wayland client with no DISPLAY. By default weston's x11 backend inside
+# the private Xvfb: its output is one X window, WESTON_WINDOW, which takes the keys for its
+# clients. --headless: the backend with no output and no seat. Sets WAYLAND_DISPLAY, WESTON_PID.
+start_weston() {
+  local backend=x11-backend.so
+  [[ "${1:-}" == --headless ]] && { backend=headless-backend.so; shift; }
+  TEXCUBE_ENV=(-u DISPLAY SDL_VIDEODRIVER=wayland)
+  start_weston_server "$backend" "$WORKDIR/weston.log" --width=1024 --height=768 "$@" ||
+    fail "weston did not start: $(tail -n 5 "$WORKDIR/weston.log")"
+  [[ "$backend" == x11-backend.so ]] || return 0
+  for _ in $(seq 100); do
+    WESTON_WINDOW=$(xwininfo -root -children 2>/dev/null |
+      awk '$1 ~ /^0x/ && /"Weston Compositor/ { print $1; exit }')
+    [[ -n "$WESTON_WINDOW" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$WESTON_WINDOW" ]] || fail "weston showed no window"
+  xdotool windowfocus --sync "$WESTON_WINDOW"
+}
+
+# start_window_manager: openbox on the private Xvfb, its windows framed; sets WM_PID.
+start_window_manager() {
+  openbox --sm-disable >"$WORKDIR/openbox.log" 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start: $(cat "$WORKDIR/openbox.log")"
+}
+
+# wayland_key KEY...: real key events to the focused Wayland client, through weston's window.
+wayland_key() { xdotool key --window "$WESTON_WINDOW" --delay 50 "$@"; }
+
 cleanup() {
   [[ -n "${TEXCUBE_PID:-}" ]] && kill -9 "$TEXCUBE_PID" 2>/dev/null || true
   [[ -n "${OTHER_PID:-}" ]] && kill "$OTHER_PID" 2>/dev/null || true
+  [[ -n "${WESTON_PID:-}" ]] && kill "$WESTON_PID" 2>/dev/null || true
+  [[ -n "${WM_PID:-}" ]] && kill "$WM_PID" 2>/dev/null || true
   [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null || true
-  [[ -n "${WORKDIR:-}" ]] && rm -rf "$WORKDIR"
   wait 2>/dev/null || true
+  [[ -n "${WORKDIR:-}" ]] && rm -rf "$WORKDIR"
+  [[ -n "${WESTON_PID:-}" ]] && rm -rf "$XDG_RUNTIME_DIR"
+  true
 }
 trap cleanup EXIT
 
@@ -51,10 +97,14 @@ mkdir -p "$ARTIFACTS"
 use_texture() { cp "$1" "$WORKDIR/texture1.bmp"; }
 
 # start_texcube: runs the viewer in WORKDIR; its standard error goes to $WORKDIR/stderr.
+# TEXCUBE_ENV holds `env` arguments for it (start_weston sets them); a TEXCUBE_LAUNCHER (Wine's
+# loader, for the Windows build) runs it.
+TEXCUBE_ENV=()
 start_texcube() {
   local hide=()
   [[ "$MESSAGE_PATH" != none ]] || hide=(env PATH=/nonexistent)  # no zenity to be found
-  (cd "$WORKDIR" && exec "${hide[@]}" "$TEXCUBE" 2>"$WORKDIR/stderr") &
+  (cd "$WORKDIR" && exec env "${TEXCUBE_ENV[@]}" "${hide[@]}" ${TEXCUBE_LAUNCHER:+"$TEXCUBE_LAUNCHER"} \
+    "$TEXCUBE" 2>"$WORKDIR/stderr") &
   TEXCUBE_PID=$!
 }
 
@@ -63,17 +113,21 @@ expect_no_messages() {
   [[ ! -s "$WORKDIR/stderr" ]] || fail "${1:+$1: }unexpected messages: $(cat "$WORKDIR/stderr")"
 }
 
-# wait_for_window TITLE [SECONDS]: prints the id of the first mapped top-level window with exactly
-# this title. (Read from xwininfo: xdotool's name search misses titles set as UTF-8.)
+# wait_for_window TITLE [SECONDS]: prints the id of the first mapped window with exactly this
+# title, framed by a window manager or not. (Read from xwininfo: xdotool's name search misses
+# titles set as UTF-8.)
 wait_for_window() {
   local title=$1 seconds=${2:-20} id
   for _ in $(seq $((seconds * 10))); do
-    id=$(xwininfo -root -children 2>/dev/null |
-      awk -v t="\"$title\":" '$1 ~ /^0x/ && $2 == t { print $1; exit }')
-    if [[ -n "$id" ]] && xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then
-      echo "$id"
-      return 0
-    fi
+    # Several windows may carry the title (the viewer's own, still hidden, and its message): take
+    # the first one that is on screen.
+    for id in $(xwininfo -root -tree 2>/dev/null |
+      awk -v t="\"$title\":" '$1 ~ /^0x/ && $2 == t { print $1 }'); do
+      if xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then
+        echo "$id"
+        return 0
+      fi
+    done
     sleep 0.1
   done
   fail "no window titled '$title' within ${seconds}s"
@@ -101,19 +155,26 @@ expect_stored_geometry() {
 }
 
 # answer_message TITLE: waits for a modal message so titled, checks that it came by MESSAGE_PATH,
-# and dismisses it with Return.
+# and dismisses it with Return. A window so titled that vanishes before the key reaches it (one
+# on its way out, as Wine's can be) is passed over: the search starts again.
 answer_message() {
   local box class
-  box=$(wait_for_window "$1")
-  class=$(xprop -id "$box" WM_CLASS 2>/dev/null || true)
-  if [[ "$MESSAGE_PATH" == zenity ]]; then
-    [[ "$class" == *'"zenity"'* ]] || fail "message '$1' was not a zenity dialog: $class"
-  else
-    [[ "$class" != *'"zenity"'* ]] || fail "message '$1' came through zenity, not SDL's own box"
-  fi
-  xdotool windowfocus --sync "$box" 2>/dev/null || true
-  xdotool key --window "$box" Return
-  sleep 0.3
+  for _ in 1 2 3 4 5; do
+    box=$(wait_for_window "$1")
+    class=$(xprop -id "$box" WM_CLASS 2>/dev/null || true)
+    if [[ "$MESSAGE_PATH" == zenity ]]; then
+      [[ "$class" == *'"zenity"'* ]] || fail "message '$1' was not a zenity dialog: $class"
+    else
+      [[ "$class" != *'"zenity"'* ]] || fail "message '$1' came through zenity, not SDL's own box"
+    fi
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    if xdotool key --window "$box" Return 2>/dev/null; then
+      sleep 0.3
+      return 0
+    fi
+    sleep 0.3
+  done
+  fail "message '$1' vanished each time before it could be answered"
 }
 
 # screenshot NAME: the whole screen, kept as an artifact; prints its path.
@@ -196,6 +257,36 @@ wait_exit() {
   fail "texcube still running after ${seconds}s"
 }
 
+# expect_bundled_picture FILE [CX CY HEIGHT]: the bundled picture shows on the front face the right
+# way round (a quarter turn counter-clockwise), for a client area HEIGHT pixels high centred at
+# (CX, CY): by default the bare X11 window. The telling pixels are one table, shared with the
+# browser's tests, given for the stored height of 507; the clear colour shows outside the cube.
+expect_bundled_picture() {
+  local shot=$1 cx=${2:-$CENTRE_X} cy=${3:-$CENTRE_Y} height=${4:-507} name dx dy expected rgb
+  while IFS='|' read -r name dx dy expected; do
+    [[ -z "$name" || "$name" == \#* ]] && continue
+    rgb=$(pixel "$shot" $((cx + dx * height / 507)) $((cy + dy * height / 507)))
+    echo "$name at ($dx, $dy): $rgb"
+    close_to "$rgb" "$expected" || fail "$name should be $expected but is $rgb ($shot)"
+  done < <(cat "$(dirname "${BASH_SOURCE[0]}")/telling_pixels.txt"
+    echo "black clear colour outside the cube|-304|-233|0 0 0")
+}
+
+# wait_for_pixel NAME X Y "R G B" [SECONDS]: takes screenshots until the pixel at (X, Y) shows that
+# colour (for windows found by no X11 search, such as Wayland clients); prints the last one's path.
+wait_for_pixel() {
+  local name=$1 x=$2 y=$3 rgb=$4 seconds=${5:-20} shot
+  for _ in $(seq $((seconds * 4))); do
+    shot=$(screenshot "$name")
+    close_to "$(pixel "$shot" "$x" "$y")" "$rgb" && { echo "$shot"; return 0; }
+    sleep 0.25
+  done
+  fail "($x, $y) did not turn $rgb within ${seconds}s ($shot)"
+}
+
+# changed_pixels A B: how many pixels of two screenshots differ noticeably.
+changed_pixels() { compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true; }
+
 # samples FILE: a fixed spread of pixels over the window, as one line, for comparing two moments.
 samples() {
   local format="" x y
@@ -213,21 +304,3 @@ CENTRE_X=434
 CENTRE_Y=299
 MARKER_X=$((CENTRE_X - 115))
 MARKER_Y=$((CENTRE_Y + 115))
-
-# expect_bundled_picture SHOT: the bundled picture stands on the front face in SHOT, a quarter
-# turn counter-clockwise. The face spans 306 pixels around the centre: picture column c and row r
-# land at (left + r*306/256, bottom - c*306/256).
-expect_bundled_picture() {
-  local shot=$1 name dx dy expected rgb
-  while IFS=: read -r name dx dy expected; do
-    rgb=$(pixel "$shot" $((CENTRE_X + dx)) $((CENTRE_Y + dy)))
-    echo "$name at ($dx, $dy): $rgb"
-    close_to "$rgb" "$expected" || fail "$name should be $expected but is $rgb ($shot)"
-  done <<'PROBES'
-yellow top-left marker:-115:115:255 255 0
-red bar:-76:-24:255 0 0
-blue bar:-76:-125:0 0 255
-white bottom-left block:115:115:255 255 255
-magenta bottom-right block:115:-115:255 0 255
-PROBES
-}

@@ -14,7 +14,7 @@ shot=$(screenshot no-dialog)
   fail "the message should be on standard error once: $(cat "$WORKDIR/stderr")"
 [[ $(grep -c "^texcube: cannot show the message box (.*): install zenity, or the X core fonts" \
   "$WORKDIR/stderr") == 1 ]] || fail "the reason should be said once: $(cat "$WORKDIR/stderr")"
-xdotool key --window "$win" Escape
+xdotool key Escape  # to the focused viewer; its window is gone before the key-up
 wait_exit 10
 [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS"
 echo "PASS"

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "scene/frame.h"
 #include "tests/support/gl_fixture.h"
@@ -21,7 +22,7 @@ std::array<float, 16> Matrix(GLenum which) {
 
 // The column-major perspective matrix for a vertical field of view, aspect, near and far planes.
 std::array<double, 16> Perspective(double fovyDegrees, double aspect, double zNear, double zFar) {
-  const double f = 1.0 / std::tan(fovyDegrees * M_PI / 360.0);
+  const double f = 1.0 / std::tan(fovyDegrees * std::numbers::pi / 360.0);
   std::array<double, 16> m{};
   m[0] = f / aspect;
   m[5] = f;
@@ -34,8 +35,10 @@ std::array<double, 16> Perspective(double fovyDegrees, double aspect, double zNe
 TEST_F(FormMainOnDisplay, FirstResizeSetsViewportAndProjectionFromTheClientSize) {
   const int width = FormMain->ClientWidth();
   const int height = FormMain->ClientHeight();
-  EXPECT_EQ(width, 648);
-  EXPECT_EQ(height, 507);
+  // The stored placement is the outer frame; the client area is what the frame leaves of it.
+  const auto frame = sdl->GetFrameBorders(FormMain->Handle());
+  EXPECT_EQ(width, 648 - frame.left - frame.right);
+  EXPECT_EQ(height, 507 - frame.top - frame.bottom);
 
   std::array<GLint, 4> viewport{};
   glGetIntegerv(GL_VIEWPORT, viewport.data());
@@ -61,8 +64,8 @@ TEST_F(FormMainOnDisplay, TheFrontFaceSquarelyFacesTheEyeAtTheStart) {
     bool inside;
   };
   const Probe probes[] = {{0, 0, true},
-                          {-kInsideFace, -kInsideFace, true},
-                          {kInsideFace, kInsideFace, true},
+                          {-InsideFace(), -InsideFace(), true},
+                          {InsideFace(), InsideFace(), true},
                           {0, -165, false},
                           {165, 0, false},
                           {-165, 0, false},

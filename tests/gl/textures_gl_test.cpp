@@ -20,7 +20,7 @@ using testing_support::WithoutTexture;
 
 // Level 0 of texture `name`, as rows of t, each 256 texels of s.
 std::vector<unsigned char> TextureLevel0(GLuint name) {
-  std::vector<unsigned char> texels(256 * 256 * 3);
+  std::vector<unsigned char> texels(std::size_t{256} * 256 * 3);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
@@ -113,7 +113,7 @@ TEST_F(FormMainOnDisplay, TheFrontFaceShowsThePictureAQuarterTurnCounterClockwis
   scene::RenderFrame(*FormMain);
   const int cx = FormMain->ClientWidth() / 2;
   const int cy = FormMain->ClientHeight() / 2;
-  const int d = kInsideFace;
+  const int d = InsideFace();
   // Red is the image column, green the image row; 0x40 blue everywhere.
   const Rgb bottomLeft = BackBufferPixel(cx - d, cy + d);   // image top-left
   const Rgb topLeft = BackBufferPixel(cx - d, cy - d);      // image top-right

@@ -4,6 +4,7 @@
 // library.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -16,8 +17,16 @@ struct Bgr {
   std::uint8_t blue, green, red;
 };
 
-enum : std::uint32_t { kCoreHeader = 12, kInfoHeader = 40, kV4Header = 108, kV5Header = 124 };
-enum : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3 };
+enum : std::uint32_t {
+  kCoreHeader = 12,
+  kInfoHeader = 40,
+  kRgbMasksHeader = 52,   // the info header with red, green and blue masks inside
+  kRgbaMasksHeader = 56,  // ... and an alpha mask
+  kOs2Header = 64,        // OS/2 2.x; its shortened forms are any size from 16 up
+  kV4Header = 108,
+  kV5Header = 124,
+};
+enum : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6 };
 
 struct Layout {
   std::uint32_t headerSize = kInfoHeader;
@@ -27,8 +36,10 @@ struct Layout {
   std::uint32_t compression = kRgb;
   std::uint32_t colorsUsed = 0;
   std::vector<Bgr> palette = {};  // written as is: 3 bytes an entry after a core header, else 4
-  // Red, green, blue: after a 40-byte header when set, inside a V4/V5 header always.
+  // Red, green, blue, then alpha when set: written from byte 40 of the header on, so they sit
+  // inside headers of 52 bytes and more and follow shorter ones.
   std::optional<std::array<std::uint32_t, 3>> masks = std::nullopt;
+  std::optional<std::uint32_t> alphaMask = std::nullopt;
   std::vector<std::uint8_t> pixels = {};  // the pixel data exactly as stored
   // Where the pixel data is said to start; straight after the palette unless set.
   std::optional<std::uint32_t> pixelOffset = std::nullopt;
@@ -63,14 +74,12 @@ inline std::vector<std::uint8_t> Build(const Layout& layout) {
     Put32(info, 2835);
     Put32(info, layout.colorsUsed);
     Put32(info, 0);
-    const bool masksInside = layout.headerSize >= kV4Header;
-    if (layout.masks && (masksInside || layout.headerSize == kInfoHeader)) {
+    if (layout.masks) {
       for (const std::uint32_t mask : *layout.masks) Put32(info, mask);
+      if (layout.alphaMask) Put32(info, *layout.alphaMask);
     }
-    if (masksInside && !layout.masks) {
-      for (int i = 0; i < 3; ++i) Put32(info, 0);
-    }
-    info.resize(layout.headerSize + (layout.headerSize == kInfoHeader && layout.masks ? 12 : 0), 0);
+    // Zeros fill a longer header; a header under 40 bytes (OS/2's shortened ones) is cut.
+    info.resize(std::max<std::size_t>(layout.headerSize, layout.masks ? info.size() : 0), 0);
   }
   for (const Bgr& entry : layout.palette) {
     info.insert(info.end(), {entry.blue, entry.green, entry.red});

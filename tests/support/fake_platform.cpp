@@ -10,18 +10,18 @@ constexpr HGLRC kContext{13};
 }  // namespace
 
 HWND FakePlatform::CreateHiddenWindow(const WindowPlacement& placement) {
-  calls.push_back("CreateHiddenWindow");
+  calls.emplace_back("CreateHiddenWindow");
   createdPlacement = placement;
   windowExists = true;
   return kWindow;
 }
 
-void FakePlatform::ShowWindow(HWND) { calls.push_back("ShowWindow"); }
+void FakePlatform::ShowWindow(HWND) { calls.emplace_back("ShowWindow"); }
 
-void FakePlatform::HideWindow(HWND) { calls.push_back("HideWindow"); }
+void FakePlatform::HideWindow(HWND) { calls.emplace_back("HideWindow"); }
 
 void FakePlatform::DestroyWindow(HWND) {
-  calls.push_back("DestroyWindow");
+  calls.emplace_back("DestroyWindow");
   windowExists = false;
 }
 
@@ -38,41 +38,41 @@ bool FakePlatform::PeekEvent(Event& event) {
 
 bool FakePlatform::WaitEvent(Event& event) {
   ++waits;
-  calls.push_back("WaitEvent");
+  calls.emplace_back("WaitEvent");
   if (failWait) return false;
   if (!PeekEvent(event)) event = Event{EventKind::Other};
   return true;
 }
 
 HDC FakePlatform::GetDC(HWND window) {
-  calls.push_back("GetDC");
+  calls.emplace_back("GetDC");
   return window == kWindow ? kDC : kNoDC;
 }
 
 int FakePlatform::ChoosePixelFormat(HDC, const PIXELFORMATDESCRIPTOR& request) {
-  calls.push_back("ChoosePixelFormat");
+  calls.emplace_back("ChoosePixelFormat");
   lastRequest = request;
   return failChoosePixelFormat ? 0 : 3;
 }
 
 bool FakePlatform::SetPixelFormat(HDC, int format, const PIXELFORMATDESCRIPTOR&) {
-  calls.push_back("SetPixelFormat:" + std::to_string(format));
+  calls.emplace_back("SetPixelFormat:" + std::to_string(format));
   return !failSetPixelFormat;
 }
 
 HGLRC FakePlatform::wglCreateContext(HDC) {
-  calls.push_back("wglCreateContext");
+  calls.emplace_back("wglCreateContext");
   return failCreateContext ? kNoContext : kContext;
 }
 
 bool FakePlatform::wglMakeCurrent(HDC, HGLRC context) {
-  calls.push_back("wglMakeCurrent:" + std::to_string(static_cast<std::uintptr_t>(context)));
+  calls.emplace_back("wglMakeCurrent:" + std::to_string(static_cast<std::uintptr_t>(context)));
   // Releasing always works; making a real context current fails on demand.
   return context == kNoContext || !failMakeCurrent;
 }
 
 bool FakePlatform::wglDeleteContext(HGLRC context) {
-  calls.push_back("wglDeleteContext:" + std::to_string(static_cast<std::uintptr_t>(context)));
+  calls.emplace_back("wglDeleteContext:" + std::to_string(static_cast<std::uintptr_t>(context)));
   return context == kContext;
 }
 
@@ -82,17 +82,17 @@ bool FakePlatform::SwapBuffers(HDC) {
 }
 
 void FakePlatform::MessageBoxA(const std::string& text, const std::string& caption) {
-  calls.push_back("MessageBoxA:" + text + "|" + caption);
+  calls.emplace_back("MessageBoxA:" + text + "|" + caption);
   messages.push_back("MessageBoxA:" + text + "|" + caption);
 }
 
 void FakePlatform::ShowMessage(const std::string& text, const std::string& title) {
-  calls.push_back("ShowMessage:" + text + "|" + title);
+  calls.emplace_back("ShowMessage:" + text + "|" + title);
   messages.push_back("ShowMessage:" + text + "|" + title);
 }
 
 void FakePlatform::ShowErrorBox(const std::string& text, const std::string& title) {
-  calls.push_back("ShowErrorBox:" + text + "|" + title);
+  calls.emplace_back("ShowErrorBox:" + text + "|" + title);
   messages.push_back("ShowErrorBox:" + text + "|" + title);
 }
 

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +54,10 @@ class FormMainOnDisplay : public ::testing::Test {
     ASSERT_NE(FormMain, nullptr);
     ASSERT_NE(FormMain->hRC, platform::kNoContext) << "no OpenGL context on this display";
     FormMain->Show();  // the first resize sets the projection
+    // Where the window system draws a frame (Wine does), showing fits the client area into the
+    // placement: the form takes that resize as the program's message loop would.
+    platform::Event event;
+    while (recorder->PeekEvent(event)) FormMain->Dispatch(event);
   }
 
   void TearDown() override {
@@ -71,7 +77,12 @@ class FormMainOnDisplay : public ::testing::Test {
   }
 
   // Offsets from the client centre to just inside the front face's corners at the start.
-  static constexpr int kInsideFace = 145;
+  // At distance 4 a face of half-size 1 spans 1/(4 tan 22.5deg) of the client's half height; a
+  // few pixels in from that, whatever height the window system's frame leaves the client area.
+  static int InsideFace() {
+    const double halfSpan = FormMain->ClientHeight() / 2.0 / (4.0 * std::tan(std::numbers::pi / 8));
+    return static_cast<int>(halfSpan) - 8;
+  }
 
   TextureDir folder;
   std::unique_ptr<platform::sdl::SdlPlatform> sdl;

@@ -2,9 +2,6 @@
 // working directory comes back when it goes.
 #pragma once
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,17 +11,13 @@
 #include <vector>
 
 #include "tests/support/bmp_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace testing_support {
 
 class TextureDir {
  public:
-  TextureDir() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "texcube-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-    }
-    path_ = pattern;
+  TextureDir() : previous_(std::filesystem::current_path()), path_(MakeTempFolder("texcube-")) {
     std::filesystem::current_path(path_);
   }
   ~TextureDir() {

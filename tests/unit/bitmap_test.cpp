@@ -2,11 +2,13 @@
 // reading through the filesystem without touching more of a file than the window.
 #include "bitmap/bitmap.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/bmp_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace bitmap {
 namespace {
@@ -102,6 +105,28 @@ Bytes FourBitShortPalette() {
   return Build(layout);
 }
 
+// Index 3 points past the three declared entries; the fifth pixel starts the second byte.
+Bytes TwoBitShortPalette() {
+  Layout layout{.width = 5, .height = 2, .bitCount = 2, .colorsUsed = 3};
+  layout.palette = {kRedEntry, kGreenEntry, kBlueEntry};
+  layout.pixels = PackRows({{0, 1, 2, 3, 1}, {2, 2, 1, 0, 0}}, 2);
+  return Build(layout);
+}
+
+// The shortest OS/2 2.x header: no compression or colour count fields, so a full palette.
+Bytes Os2Header16() {
+  Layout layout{.headerSize = 16, .width = 3, .height = 2, .bitCount = 4};
+  for (int i = 0; i < 16; ++i) layout.palette.push_back(RampEntry(i));
+  layout.pixels = PackRows({{0, 15, 7}, {1, 2, 3}}, 4);
+  return Build(layout);
+}
+
+// The pixel data starts straight after the header: no palette at all, rather than one read
+// out of the pixels.
+Bytes Os2WithoutPalette() {
+  return Build({.headerSize = 16, .bitCount = 1, .pixels = {0x80, 0, 0, 0}});
+}
+
 Bytes Default16() {
   Layout layout{.width = 3, .height = 2, .bitCount = 16};
   layout.pixels = PackRows({{0x7C00, 0x03E0, 0x001F}, {0x4210, 0x8000, 0x7FFF}}, 16);
@@ -121,6 +146,48 @@ Bytes V4Plain16WithSwappedMasks() {
   Layout layout{.headerSize = kV4Header, .width = 1, .height = 1, .bitCount = 16};
   layout.masks = {0x001F, 0x03E0, 0x7C00};
   layout.pixels = PackRows({{0x7C00}}, 16);
+  return Build(layout);
+}
+
+// Four bits a channel, alpha in the top nibble; 0xF8C3 is alpha 15, red 8, green 12, blue 3.
+Bytes AlphaBitfields16(std::uint32_t headerSize) {
+  Layout layout{.headerSize = headerSize,
+                .width = 2,
+                .height = 1,
+                .bitCount = 16,
+                .compression = kAlphaBitfields};
+  layout.masks = {0x0F00, 0x00F0, 0x000F};
+  layout.alphaMask = 0xF000;
+  layout.pixels = PackRows({{0xF8C3, 0x0FFF}}, 16);
+  return Build(layout);
+}
+
+Bytes AlphaBitfields32In56ByteHeader() {
+  Layout layout{.headerSize = kRgbaMasksHeader,
+                .width = 1,
+                .height = 1,
+                .bitCount = 32,
+                .compression = kAlphaBitfields};
+  layout.masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
+  layout.alphaMask = 0xFF000000;
+  layout.pixels = PackRows({{0x80112233}}, 32);
+  return Build(layout);
+}
+
+// 10-bit channels where shifting and rounding disagree: red 1020, green 3, blue 1023.
+Bytes TenBitChannelsRounded() {
+  Layout layout{
+      .headerSize = kV5Header, .width = 1, .height = 1, .bitCount = 32, .compression = kBitfields};
+  layout.masks = {0x3FF00000, 0x000FFC00, 0x000003FF};
+  layout.pixels = PackRows({{1020u << 20 | 3u << 10 | 1023u}}, 32);
+  return Build(layout);
+}
+
+// A 30-bit red channel: scaling it must not overflow 32 bits.
+Bytes ThirtyBitChannel() {
+  Layout layout{.width = 2, .height = 1, .bitCount = 32, .compression = kBitfields};
+  layout.masks = {0xFFFFFFFC, 0x2, 0x1};
+  layout.pixels = PackRows({{0xFFFFFFFD, 0x80000002}}, 32);
   return Build(layout);
 }
 
@@ -160,8 +227,13 @@ Bytes FourByThree24(bool topDown) {
 
 // Palette: gray, red, green, blue. The stream is bottom-up: its first line is row 3.
 constexpr std::size_t kRle8StreamStart = 14 + 40 + 4 * 4;
-Bytes Rle8() {
-  Layout layout{.width = 6, .height = 4, .bitCount = 8, .compression = kRle8, .colorsUsed = 4};
+Bytes Rle8(std::uint32_t headerSize = kInfoHeader) {
+  Layout layout{.headerSize = headerSize,
+                .width = 6,
+                .height = 4,
+                .bitCount = 8,
+                .compression = kRle8,
+                .colorsUsed = 4};
   layout.palette = {kGrayEntry, kRedEntry, kGreenEntry, kBlueEntry};
   layout.pixels = {
       3, 1,              // row 3: three red
@@ -188,8 +260,14 @@ Bytes Rle8EndsEarly() {
   return Build(layout);
 }
 
-Bytes Rle4() {
-  Layout layout{.width = 5, .height = 2, .bitCount = 4, .compression = kRle4, .colorsUsed = 3};
+// A header under 36 bytes has no colour count: then the palette ends where the pixel data starts.
+Bytes Rle4(std::uint32_t headerSize = kInfoHeader) {
+  Layout layout{.headerSize = headerSize,
+                .width = 5,
+                .height = 2,
+                .bitCount = 4,
+                .compression = kRle4,
+                .colorsUsed = 3};
   layout.palette = {kRedEntry, kGreenEntry, kBlueEntry};
   // clang-format off
   layout.pixels = {
@@ -209,6 +287,14 @@ std::vector<VariantCase> Variants() {
   const std::vector<Probe> fourByThreeWindow = {
       {0, 0, kRed}, {1, 0, kGreen}, {0, 1, kYellow}, {1, 1, kOrange},
       {2, 0, kInvalidColor}, {0, 2, kInvalidColor}};
+  const std::vector<Probe> rle8Probes = {
+      {0, 3, kRed}, {2, 3, kRed}, {3, 3, kGreen}, {4, 3, kBlue}, {5, 3, kGreen},
+      {0, 2, kBlue}, {1, 2, kBlue}, {2, 2, kUnsetColor}, {3, 2, kUnsetColor},
+      {0, 1, kUnsetColor}, {2, 1, kUnsetColor}, {3, 1, kGreen}, {4, 1, kGreen},
+      {5, 1, kRed}, {0, 0, kUnsetColor}, {4, 0, kUnsetColor}, {5, 0, kRed}};
+  const std::vector<Probe> rle4Probes = {
+      {0, 1, kRed}, {1, 1, kGreen}, {4, 1, kRed}, {0, 0, kBlue}, {1, 0, kGreen},
+      {2, 0, kRed}, {3, 0, kBlue}, {4, 0, kGreen}};
   return {
       {"Core24OddWidthBottomUp", Core24(), 3, 2,
        {{0, 0, kRed}, {2, 0, kBlue}, {0, 1, kWhite}, {1, 1, 0}, {2, 1, kYellow},
@@ -236,16 +322,31 @@ std::vector<VariantCase> Variants() {
       {"ThirtyTwoTenBitMasksInV5", V5Bitfields10Bit(), 1, 1, {{0, 0, MakeColor(255, 128, 0)}}},
       {"BottomUpWindowIsTopLeft", FourByThree24(false), 4, 3, fourByThreeWindow, 2, 2},
       {"TopDownWindowIsTopLeft", FourByThree24(true), 4, 3, fourByThreeWindow, 2, 2},
-      {"Rle8RunsAbsoluteDeltaEndOfLine", Rle8(), 6, 4,
-       {{0, 3, kRed}, {2, 3, kRed}, {3, 3, kGreen}, {4, 3, kBlue}, {5, 3, kGreen},
-        {0, 2, kBlue}, {1, 2, kBlue}, {2, 2, kUnsetColor}, {3, 2, kUnsetColor},
-        {0, 1, kUnsetColor}, {2, 1, kUnsetColor}, {3, 1, kGreen}, {4, 1, kGreen},
-        {5, 1, kRed}, {0, 0, kUnsetColor}, {4, 0, kUnsetColor}, {5, 0, kRed}}},
+      {"Rle8RunsAbsoluteDeltaEndOfLine", Rle8(), 6, 4, rle8Probes},
+      {"Os2Header64Rle8", Rle8(kOs2Header), 6, 4, rle8Probes},
       {"Rle8StopsAtEndOfBitmap", Rle8EndsEarly(), 3, 1,
        {{0, 0, kRed}, {1, 0, kUnsetColor}, {2, 0, kUnsetColor}}},
-      {"Rle4AlternatingRunAndPaddedAbsolute", Rle4(), 5, 2,
-       {{0, 1, kRed}, {1, 1, kGreen}, {4, 1, kRed}, {0, 0, kBlue}, {1, 0, kGreen},
-        {2, 0, kRed}, {3, 0, kBlue}, {4, 0, kGreen}}},
+      {"Rle4AlternatingRunAndPaddedAbsolute", Rle4(), 5, 2, rle4Probes},
+      {"Os2Header24Rle4PaletteEndsAtPixelData", Rle4(24), 5, 2, rle4Probes},
+      {"TwoBitShortPaletteAcrossBytes", TwoBitShortPalette(), 5, 2,
+       {{0, 0, kRed}, {1, 0, kGreen}, {2, 0, kBlue}, {3, 0, kUnsetColor}, {4, 0, kGreen},
+        {0, 1, kBlue}, {2, 1, kGreen}, {3, 1, kRed}, {4, 1, kRed}}},
+      {"Os2PaletteLeftOutEveryPixelUnset", Os2WithoutPalette(), 1, 1, {{0, 0, kUnsetColor}}},
+      {"Os2Header16FullPalette", Os2Header16(), 3, 2,
+       {{0, 0, RampColor(0)}, {1, 0, RampColor(15)}, {2, 0, RampColor(7)},
+        {0, 1, RampColor(1)}, {2, 1, RampColor(3)}}},
+      {"Sixteen565MasksIn52ByteHeader", Bitfields565(kRgbMasksHeader), 3, 2,
+       {{0, 0, kRed}, {1, 0, kGreen}, {2, 0, kBlue}, {0, 1, MakeColor(0, 130, 0)}}},
+      {"AlphaBitfields16AfterInfoHeader", AlphaBitfields16(kInfoHeader), 2, 1,
+       {{0, 0, MakeColor(136, 204, 51)}, {1, 0, kWhite}}},
+      {"AlphaMaskAfter52ByteHeader", AlphaBitfields16(kRgbMasksHeader), 2, 1,
+       {{0, 0, MakeColor(136, 204, 51)}, {1, 0, kWhite}}},
+      {"AlphaBitfields32In56ByteHeader", AlphaBitfields32In56ByteHeader(), 1, 1,
+       {{0, 0, MakeColor(0x11, 0x22, 0x33)}}},
+      {"TenBitChannelsRoundNotShift", TenBitChannelsRounded(), 1, 1,
+       {{0, 0, MakeColor(254, 1, 255)}}},
+      {"ThirtyBitChannelScalesWithoutOverflow", ThirtyBitChannel(), 2, 1,
+       {{0, 0, MakeColor(255, 0, 255)}, {1, 0, MakeColor(128, 255, 0)}}},
   };
   // clang-format on
 }
@@ -266,6 +367,23 @@ TEST_P(BitmapVariant, DecodesExpectedColours) {
 
 INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapVariant, testing::ValuesIn(Variants()),
                          [](const auto& testCase) { return testCase.param.name; });
+
+// An OS/2 2.x header may stop after any of its fields, and what it leaves out reads as zero.
+// Under 36 bytes that includes the colour count: the palette then ends at the pixel data.
+TEST(BitmapOs2Header, EveryShortenedSizeReadsTheSamePicture) {
+  for (const std::uint32_t size : {16u, 20u, 24u, 28u, 32u, 36u, 42u, 44u, 46u, 48u, 60u, 64u}) {
+    Layout layout{.headerSize = size, .width = 3, .height = 2, .bitCount = 8, .colorsUsed = 3};
+    layout.palette = {kRedEntry, kGreenEntry, kBlueEntry};
+    layout.pixels = PackRows({{0, 1, 2}, {2, 9, 0}}, 8);
+    TBitmap bitmap;
+    ASSERT_EQ(bitmap.LoadFromMemory(Build(layout)), BitmapError::None) << "header size " << size;
+    const std::array<COLORREF, 6> expected = {kRed, kGreen, kBlue, kBlue, kUnsetColor, kRed};
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(bitmap.Pixel(i % 3, i / 3), expected[i])
+          << "header size " << size << ", pixel " << i;
+    }
+  }
+}
 
 // Editing helpers for the malformed table.
 Bytes Patch32(Bytes file, std::size_t offset, std::uint32_t value) {
@@ -291,6 +409,17 @@ Bytes Palette8() {
   Layout layout{.width = 2, .height = 1, .bitCount = 8};
   for (int i = 0; i < 256; ++i) layout.palette.push_back(RampEntry(i));
   layout.pixels = PackRows({{0, 1}}, 8);
+  return Build(layout);
+}
+// An OS/2 2.x header with one of OS/2's own compressions, Huffman 1-D (1 bit) or RLE24.
+Bytes Os2Compressed(std::uint32_t headerSize, std::uint16_t bitCount, std::uint32_t compression) {
+  Layout layout{.headerSize = headerSize,
+                .width = 1,
+                .height = 1,
+                .bitCount = bitCount,
+                .compression = compression};
+  if (bitCount == 1) layout.palette = {kRedEntry, kBlueEntry};
+  layout.pixels = {0, 0, 0, 0};
   return Build(layout);
 }
 Bytes Masked16(std::array<std::uint32_t, 3> masks, std::uint32_t headerSize = kInfoHeader) {
@@ -326,15 +455,29 @@ std::vector<MalformedCase> Malformed() {
       {"PaletteCutShort", Cut(Palette8(), 14 + 40 + 100), E::TruncatedPalette},
       {"DeclaredShortPaletteCutShort", Cut(FourBitShortPalette(), 14 + 40 + 10),
        E::TruncatedPalette},
-      {"HeaderSize56", Patch32(Plain24(), kHeaderSize, 56), E::UnsupportedHeader},
+      {"AlphaMasksAfterInfoHeaderCutShort", Cut(AlphaBitfields16(kInfoHeader), 14 + 40 + 12),
+       E::TruncatedHeader},
+      {"Os2Header16CutShort", Cut(Os2Header16(), 14 + 12), E::TruncatedHeader},
+      {"HeaderSize14", Patch32(Plain24(), kHeaderSize, 14), E::UnsupportedHeader},
+      {"HeaderSize18BetweenOs2Fields", Patch32(Plain24(), kHeaderSize, 18), E::UnsupportedHeader},
+      {"HeaderSize50", Patch32(Plain24(), kHeaderSize, 50), E::UnsupportedHeader},
+      {"HeaderSize66", Patch32(Plain24(), kHeaderSize, 66), E::UnsupportedHeader},
       {"HeaderSize0", Patch32(Plain24(), kHeaderSize, 0), E::UnsupportedHeader},
-      {"CompressionJpeg", Patch32(Plain24(), kCompression, 4), E::UnsupportedFormat},
+      {"CompressionJpeg", Patch32(Palette8(), kCompression, 4), E::UnsupportedFormat},
+      {"Os2Huffman1D", Os2Compressed(kOs2Header, 1, 3), E::UnsupportedOs2Compression},
+      {"Os2Rle24", Os2Compressed(kOs2Header, 24, 4), E::UnsupportedOs2Compression},
+      {"Os2Rle24InShortenedHeader", Os2Compressed(20, 24, 4), E::UnsupportedOs2Compression},
+      {"Os2HuffmanIn40ByteHeader", Os2Compressed(kInfoHeader, 1, 3), E::UnsupportedOs2Compression},
+      {"Os2HeaderWithAlphaBitfields", Os2Compressed(kOs2Header, 16, 6), E::UnsupportedFormat},
+      {"AlphaBitfieldsWith24Bits", Patch32(Plain24(), kCompression, kAlphaBitfields),
+       E::UnsupportedFormat},
       {"CompressionUnknown", Patch32(Plain24(), kCompression, 0x7FFFFFFF), E::UnsupportedFormat},
       {"Rle8WithFourBits", Patch16(Rle8(), kBitCount, 4), E::UnsupportedFormat},
       {"Rle4WithEightBits", Patch16(Rle4(), kBitCount, 8), E::UnsupportedFormat},
       {"BitfieldsWith24Bits", Patch32(Plain24(), kCompression, kBitfields), E::UnsupportedFormat},
       {"BitCount0", Patch16(Plain24(), kBitCount, 0), E::UnsupportedFormat},
-      {"BitCount2", Patch16(Plain24(), kBitCount, 2), E::UnsupportedFormat},
+      {"BitCount3", Patch16(Plain24(), kBitCount, 3), E::UnsupportedFormat},
+      {"CoreHeaderWith2Bits", Patch16(Core24(), 24, 2), E::UnsupportedFormat},
       {"BitCount64", Patch16(Plain24(), kBitCount, 64), E::UnsupportedFormat},
       {"CoreHeaderWith32Bits", Patch16(Core24(), 24, 32), E::UnsupportedFormat},
       {"TopDownRle", Build(rle), E::UnsupportedFormat},
@@ -351,6 +494,8 @@ std::vector<MalformedCase> Malformed() {
       {"MaskNotContiguous", Masked16({0xF00F, 0x07E0, 0x0010}), E::BadMasks},
       {"MaskWiderThanPixel", Masked16({0x1F0000, 0x07E0, 0x001F}), E::BadMasks},
       {"MaskZeroInV5Header", Masked16({0, 0x07E0, 0x001F}, kV5Header), E::BadMasks},
+      {"MasksOverlapIn52ByteHeader", Masked16({0xF800, 0x0FE0, 0x001F}, kRgbMasksHeader),
+       E::BadMasks},
       {"PixelOffsetPastEnd", Patch32(Plain24(), kOffBits, 100000), E::BadPixelOffset},
       {"PixelOffsetInsideHeaders", Patch32(Plain24(), kOffBits, 20), E::BadPixelOffset},
       {"PixelOffsetInsideMasks", Patch32(Bitfields565(kInfoHeader), kOffBits, 14 + 40 + 4),
@@ -430,15 +575,11 @@ TEST(BitmapCutShort, MissingPixelsReadUnset) {
 
 class BitmapFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bitmap_test_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
+  void SetUp() override { dir_ = testing_support::MakeTempFolder("bitmap_test_"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string Write(const std::string& name, const Bytes& bytes) {
-    const std::string path = (dir_ / name).string();
+    std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -448,8 +589,16 @@ class BitmapFiles : public testing::Test {
   std::filesystem::path dir_;
 };
 
+// Pixels made of the bytes a text-mode read would change: "\r\n" shrinks to "\n" and 0x1A ends
+// the file early.
+Bytes TextModeTraps() {
+  const std::vector<std::vector<std::uint32_t>> rows{{0x0D0A1A, 0x1A0D0A, 0x0A0D0D},
+                                                     {0x0D0A0D, 0x0A1A1A, 0x1A0A0D}};
+  return Build(Layout{.width = 3, .height = 2, .bitCount = 24, .pixels = PackRows(rows, 24)});
+}
+
 TEST_F(BitmapFiles, FileDecodesLikeMemory) {
-  for (const Bytes& file : {Rle8(), Plain24(), Palette8()}) {
+  for (const Bytes& file : {Rle8(), Plain24(), Palette8(), TextModeTraps()}) {
     TBitmap fromFile;
     TBitmap fromMemory;
     ASSERT_EQ(fromFile.LoadFromFile(Write("image.bmp", file)), BitmapError::None);
@@ -472,9 +621,12 @@ TEST_F(BitmapFiles, ZeroLengthFileIsEmptyImage) {
 }
 
 TEST_F(BitmapFiles, PathsThatAreNotReadableFilesCannotOpen) {
-  const std::string fifo = (dir_ / "pipe.bmp").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  for (const std::string& path : {(dir_ / "missing.bmp").string(), dir_.string(), fifo}) {
+  std::vector<std::string> paths{(dir_ / "missing.bmp").string(), dir_.string()};
+#ifndef _WIN32  // Windows file systems hold no FIFOs
+  paths.push_back((dir_ / "pipe.bmp").string());
+  ASSERT_EQ(::mkfifo(paths.back().c_str(), 0644), 0);
+#endif
+  for (const std::string& path : paths) {
     TBitmap bitmap;
     EXPECT_EQ(bitmap.LoadFromFile(path), BitmapError::CannotOpen) << path;
   }
@@ -483,6 +635,9 @@ TEST_F(BitmapFiles, PathsThatAreNotReadableFilesCannotOpen) {
 // Root reads through any file mode, so as root the load runs in a child that has dropped to
 // an unprivileged user; the child first proves the file really is unreadable to it.
 TEST_F(BitmapFiles, UnreadableFileCannotOpen) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file attributes cannot make a file unreadable to its owner";
+#else
   const std::string path = Write("locked.bmp", Plain24());
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   if (::geteuid() != 0) {
@@ -508,6 +663,7 @@ TEST_F(BitmapFiles, UnreadableFileCannotOpen) {
   if (WEXITSTATUS(status) == kCannotDrop) GTEST_SKIP() << "cannot drop root privileges here";
   ASSERT_NE(WEXITSTATUS(status), kStillReadable) << "file mode 000 did not stop reading";
   EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(BitmapError::CannotOpen));
+#endif
 }
 
 // Total bytes this process has read through read-family system calls, if the kernel says.
@@ -528,24 +684,30 @@ TEST_F(BitmapFiles, HugeSparseFileReadsOnlyTheWindow) {
                 .height = static_cast<std::int32_t>(kSide)};
   const Bytes header = Build(layout);  // no pixels: offset 54
   const std::string path = (dir_ / "huge.bmp").string();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::pwrite(fd, header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
-  ASSERT_EQ(::ftruncate(fd, kHeader + kRowBytes * kSide), 0);
+  {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(header.data()),
+               static_cast<std::streamsize>(header.size()));
+  }
+  // Growing a file leaves a hole on both systems' file systems.
+  std::filesystem::resize_file(path, kHeader + kRowBytes * kSide);
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  ASSERT_TRUE(file);
   // Bottom-up: the image's top row is the file's last.
   const auto putPixel = [&](std::int64_t column, std::int64_t row, COLORREF color) {
-    const std::uint8_t bgr[3] = {static_cast<std::uint8_t>(color >> 16),
-                                 static_cast<std::uint8_t>(color >> 8),
-                                 static_cast<std::uint8_t>(color)};
-    const std::int64_t offset = kHeader + (kSide - 1 - row) * kRowBytes + column * 3;
-    ASSERT_EQ(::pwrite(fd, bgr, 3, offset), 3);
+    const char bgr[3] = {static_cast<char>(color >> 16), static_cast<char>(color >> 8),
+                         static_cast<char>(color)};
+    file.seekp(kHeader + (kSide - 1 - row) * kRowBytes + column * 3);
+    ASSERT_TRUE(file.write(bgr, 3));
   };
   putPixel(0, 0, kRed);
   putPixel(255, 0, kGreen);
   putPixel(0, 255, kBlue);
   putPixel(255, 255, kWhite);
   putPixel(256, 0, kYellow);  // just outside the window
-  ::close(fd);
+  file.close();
+  ASSERT_EQ(std::filesystem::file_size(path),
+            static_cast<std::uintmax_t>(kHeader + kRowBytes * kSide));
 
   TBitmap bitmap;
   const std::optional<std::uint64_t> before = BytesReadSoFar();

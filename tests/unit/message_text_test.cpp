@@ -25,6 +25,27 @@ TEST(ApplicationTitle, IsTheFileNameCutAtItsFirstDotWithTheRestLowered) {
   }
 }
 
+// Windows names a program by a path with backslashes and a drive; elsewhere those are ordinary
+// characters of a file name.
+TEST(ApplicationTitle, SplitsThePathAsTheSystemDoes) {
+#ifdef _WIN32
+  const TextCase cases[] = {
+      {"Z:\\work\\build\\texcube.exe", "texcube"},
+      {"C:\\Program Files\\TexCube\\TEXCUBE.EXE", "Texcube"},
+      {"C:texcube.exe", "texcube"},
+      {"C:/mixed\\slashes/texcube.exe", "texcube"},
+  };
+#else
+  const TextCase cases[] = {
+      {"/opt/back\\slash", "back\\slash"},
+      {"/opt/drive:texcube", "drive:texcube"},
+  };
+#endif
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::ApplicationTitle(c.input), c.expected) << "for " << c.input;
+  }
+}
+
 TEST(ExceptionDisplayText, AddsAFullStopUnlessTheMessageEndsInOneOrBelowIt) {
   const TextCase cases[] = {
       {"Out of memory", "Out of memory."},

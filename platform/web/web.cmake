@@ -1,0 +1,33 @@
+# The browser build: the viewer as a page (index.html, its script, its WebAssembly) over
+# emscripten's HTML5 API and its fixed-function emulation. Included by the top-level
+# CMakeLists.txt under emcmake; script/web configures, builds and copies the page to out/web.
+
+add_library(texcube_web STATIC
+  platform/web/web_keys.cpp
+  platform/web/web_platform.cpp
+)
+target_link_libraries(texcube_web PUBLIC texcube_platform)
+
+# The handlers' exceptions are caught and shown, as on the desktop.
+target_compile_options(texcube_bitmap PRIVATE -fexceptions)
+target_compile_options(texcube_platform PRIVATE -fexceptions)
+target_compile_options(texcube_scene PRIVATE -fexceptions)
+target_compile_options(texcube_core PRIVATE -fexceptions)
+target_compile_options(texcube_web PRIVATE -fexceptions)
+
+add_executable(texcube_page app/web_main.cpp)
+target_compile_options(texcube_page PRIVATE -fexceptions)
+set_target_properties(texcube_page PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+target_link_libraries(texcube_page PRIVATE texcube_core texcube_web)
+set(TEXCUBE_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
+target_link_options(texcube_page PRIVATE
+  -fexceptions
+  -sLEGACY_GL_EMULATION=1
+  -sFORCE_FILESYSTEM=1
+  # The packaged minifier fails on every optimised page; the page is small as it is.
+  -sMINIFY_HTML=0
+  "SHELL:--shell-file ${TEXCUBE_WEB_DIR}/shell.html"
+  "SHELL:--pre-js ${TEXCUBE_WEB_DIR}/page.js"
+)
+set_property(TARGET texcube_page APPEND PROPERTY LINK_DEPENDS
+  ${TEXCUBE_WEB_DIR}/shell.html ${TEXCUBE_WEB_DIR}/page.js)

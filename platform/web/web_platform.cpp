@@ -1,0 +1,271 @@
+// The browser backend; see web_platform.h.
+#include "platform/web/web_platform.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/web/web_keys.h"
+
+namespace platform::web {
+
+namespace {
+
+constexpr HWND kTheWindow{1};
+constexpr HDC kTheDC{1};
+constexpr int kTheOnlyFormat = 1;
+
+// The page's script (page.js) owns the overlay, the note and the focus rules; these reach it.
+// clang-format off
+EM_JS(int, texcube_page_is_active, (const char* canvas), {
+  return texcubePage.isActive(UTF8ToString(canvas)) ? 1 : 0;
+});
+EM_JS(void, texcube_page_show_message, (const char* kind, const char* caption, const char* text), {
+  texcubePage.showMessage(UTF8ToString(kind), UTF8ToString(caption), UTF8ToString(text));
+});
+EM_JS(void, texcube_page_focus, (const char* canvas), {
+  texcubePage.focusCanvas(UTF8ToString(canvas));
+});
+EM_JS(void, texcube_page_show_end_note, (), {
+  texcubePage.showEndNote();
+});
+// A context through the emulation's own path, so that its fixed-function state is set up for
+// it; made current as a side effect, which the caller undoes. Returns the context's handle.
+EM_JS(int, texcube_page_create_context, (const char* canvas, int depth, int stencil, int alpha), {
+  var element = document.querySelector(UTF8ToString(canvas));
+  var attributes = {depth: !!depth, stencil: !!stencil, alpha: !!alpha, antialias: false,
+                    majorVersion: 1};
+  if (!element || !Browser.createContext(element, true, true, attributes)) return 0;
+  return GL.currentContext ? GL.currentContext.handle : 0;
+});
+// clang-format on
+
+WebPlatform& PlatformOf(void* userData) { return *static_cast<WebPlatform*>(userData); }
+
+EM_BOOL OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* key, void* userData) {
+  const auto mapped = WebKeyFor(key->key);
+  if (!mapped) return EM_FALSE;
+  PlatformOf(userData).Post(Event{
+      .kind = EventKind::KeyDown,
+      .key = mapped->virtualKey,
+      .shift =
+          ShiftState{
+              .shift = key->shiftKey != 0, .ctrl = key->ctrlKey != 0, .alt = key->altKey != 0},
+  });
+  return mapped->keptFromBrowser ? EM_TRUE : EM_FALSE;
+}
+
+// Focus and visibility only change whether frames are drawn: the loop needs waking to look.
+EM_BOOL OnFocusChange(int /*type*/, const EmscriptenFocusEvent* /*focus*/, void* userData) {
+  PlatformOf(userData).Post(Event{EventKind::Other});
+  return EM_FALSE;
+}
+
+EM_BOOL OnVisibilityChange(int /*type*/, const EmscriptenVisibilityChangeEvent* /*change*/,
+                           void* userData) {
+  PlatformOf(userData).Post(Event{EventKind::Other});
+  return EM_FALSE;
+}
+
+EM_BOOL OnPageResize(int /*type*/, const EmscriptenUiEvent* /*ui*/, void* userData) {
+  WebPlatform& platform = PlatformOf(userData);
+  if (platform.FollowLayoutSize()) platform.Post(Event{EventKind::Resize});
+  return EM_FALSE;
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform(std::string programName, std::string canvasSelector)
+    : programName_(std::move(programName)), canvas_(std::move(canvasSelector)) {}
+
+WebPlatform::~WebPlatform() {
+  if (listening_) emscripten_html5_remove_all_event_listeners();
+}
+
+// --- the window ----------------------------------------------------------------------------
+
+HWND WebPlatform::CreateHiddenWindow(const WindowPlacement& placement) {
+  if (windowCreated_) return kNoWindow;  // one canvas is all this program has
+  double cssWidth = 0.0;
+  double cssHeight = 0.0;
+  int width = 0;
+  int height = 0;
+  if (emscripten_get_element_css_size(canvas_.c_str(), &cssWidth, &cssHeight) !=
+          EMSCRIPTEN_RESULT_SUCCESS ||
+      emscripten_get_canvas_element_size(canvas_.c_str(), &width, &height) !=
+          EMSCRIPTEN_RESULT_SUCCESS) {
+    Echo("the page has no canvas '" + canvas_ + "'");
+    return kNoWindow;
+  }
+  // A canvas the page lays out at a size of its own keeps that size; a plain one takes the
+  // stored size (the page has no frame around it, so the outer size is the drawing size).
+  if (static_cast<int>(cssWidth) == width && static_cast<int>(cssHeight) == height) {
+    emscripten_set_canvas_element_size(canvas_.c_str(), placement.width, placement.height);
+  } else {
+    FollowLayoutSize();
+  }
+  windowCreated_ = true;
+  return kTheWindow;
+}
+
+void WebPlatform::Listen() {
+  if (listening_) return;
+  listening_ = true;
+  const char* canvas = canvas_.c_str();
+  emscripten_set_keydown_callback(canvas, this, EM_TRUE, OnKeyDown);
+  emscripten_set_focus_callback(canvas, this, EM_TRUE, OnFocusChange);
+  emscripten_set_blur_callback(canvas, this, EM_TRUE, OnFocusChange);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnFocusChange);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnFocusChange);
+  emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibilityChange);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnPageResize);
+}
+
+void WebPlatform::ShowWindow(HWND window) {
+  if (window != kTheWindow || !windowCreated_) return;
+  Listen();
+  texcube_page_focus(canvas_.c_str());
+}
+
+void WebPlatform::HideWindow(HWND /*window*/) {}
+
+void WebPlatform::DestroyWindow(HWND window) {
+  if (window != kTheWindow || !windowCreated_) return;
+  if (listening_) emscripten_html5_remove_all_event_listeners();
+  listening_ = false;
+  windowCreated_ = false;
+  queue_.clear();
+  texcube_page_show_end_note();
+}
+
+bool WebPlatform::IsWindowActive(HWND window) {
+  return window == kTheWindow && windowCreated_ && texcube_page_is_active(canvas_.c_str()) != 0;
+}
+
+ClientSize WebPlatform::GetClientSize(HWND window) {
+  ClientSize size;
+  if (window == kTheWindow && windowCreated_) {
+    emscripten_get_canvas_element_size(canvas_.c_str(), &size.width, &size.height);
+  }
+  return size;
+}
+
+bool WebPlatform::FollowLayoutSize() {
+  double cssWidth = 0.0;
+  double cssHeight = 0.0;
+  int width = 0;
+  int height = 0;
+  emscripten_get_element_css_size(canvas_.c_str(), &cssWidth, &cssHeight);
+  emscripten_get_canvas_element_size(canvas_.c_str(), &width, &height);
+  const int laidOutWidth = static_cast<int>(cssWidth);
+  const int laidOutHeight = static_cast<int>(cssHeight);
+  if (laidOutWidth == width && laidOutHeight == height) return false;
+  emscripten_set_canvas_element_size(canvas_.c_str(), laidOutWidth, laidOutHeight);
+  return true;
+}
+
+// --- the message queue ---------------------------------------------------------------------
+
+void WebPlatform::Post(const Event& event) {
+  queue_.push_back(event);
+  if (loopPaused_) {
+    loopPaused_ = false;
+    emscripten_resume_main_loop();
+  }
+}
+
+bool WebPlatform::PeekEvent(Event& event) {
+  if (queue_.empty()) return false;
+  event = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
+bool WebPlatform::WaitEvent(Event& event) {
+  if (PeekEvent(event)) return true;
+  if (!loopPaused_) {
+    loopPaused_ = true;
+    emscripten_pause_main_loop();
+  }
+  return false;
+}
+
+// --- device context, pixel format, rendering context --------------------------------------
+
+HDC WebPlatform::GetDC(HWND window) {
+  return window == kTheWindow && windowCreated_ ? kTheDC : kNoDC;
+}
+
+int WebPlatform::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) {
+  if (dc != kTheDC) return 0;
+  const std::uint32_t required = pfd::DRAW_TO_WINDOW | pfd::SUPPORT_OPENGL;
+  if ((request.dwFlags & required) != required || request.iPixelType != pfd::TYPE_RGBA) return 0;
+  return kTheOnlyFormat;
+}
+
+bool WebPlatform::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR& request) {
+  // A canvas's pixel format is set once, as a window's is.
+  if (dc != kTheDC || pixelFormatSet_ || format != kTheOnlyFormat) return false;
+  format_ = request;
+  pixelFormatSet_ = true;
+  return true;
+}
+
+HGLRC WebPlatform::wglCreateContext(HDC dc) {
+  if (dc != kTheDC || !pixelFormatSet_ || context_ != 0) return kNoContext;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE previous = emscripten_webgl_get_current_context();
+  // No alpha channel unless asked for: the page would otherwise show through the cube.
+  const int handle =
+      texcube_page_create_context(canvas_.c_str(), format_.cDepthBits > 0 ? 1 : 0,
+                                  format_.cStencilBits > 0 ? 1 : 0, format_.cAlphaBits > 0 ? 1 : 0);
+  if (handle == 0) {
+    Echo("cannot create a WebGL context on '" + canvas_ + "'");
+    return kNoContext;
+  }
+  emscripten_webgl_make_context_current(previous);
+  context_ = handle;
+  return HGLRC{static_cast<std::uintptr_t>(handle)};
+}
+
+bool WebPlatform::wglMakeCurrent(HDC dc, HGLRC context) {
+  if (context == kNoContext) {
+    return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS;
+  }
+  if (dc != kTheDC || static_cast<int>(context) != context_ || context_ == 0) return false;
+  return emscripten_webgl_make_context_current(context_) == EMSCRIPTEN_RESULT_SUCCESS;
+}
+
+bool WebPlatform::wglDeleteContext(HGLRC context) {
+  if (context_ == 0 || static_cast<int>(context) != context_) return false;
+  // Left to the page: destroying it would lose the last frame, which stays on show.
+  context_ = 0;
+  return true;
+}
+
+bool WebPlatform::SwapBuffers(HDC dc) { return dc == kTheDC && pixelFormatSet_; }
+
+// --- messages ------------------------------------------------------------------------------
+
+void WebPlatform::Echo(const std::string& text) const {
+  std::fprintf(stderr, "%s: %s\n", programName_.c_str(), text.c_str());
+  std::fflush(stderr);
+}
+
+void WebPlatform::MessageBoxA(const std::string& text, const std::string& caption) {
+  Echo(text);
+  texcube_page_show_message("message", caption.c_str(), text.c_str());
+}
+
+void WebPlatform::ShowMessage(const std::string& text, const std::string& title) {
+  Echo(text);
+  texcube_page_show_message("message", title.c_str(), text.c_str());
+}
+
+void WebPlatform::ShowErrorBox(const std::string& text, const std::string& title) {
+  Echo(text);
+  texcube_page_show_message("error", title.c_str(), text.c_str());
+}
+
+}  // namespace platform::web

@@ -1,0 +1,74 @@
+// The browser backend of the platform layer: the canvas as the one window, its WebGL context
+// (under emscripten's fixed-function emulation), the page's events as the message queue, and the
+// messages as an overlay in the page. The only code of the program that includes emscripten's
+// HTML5 API; the page's own script (page.js) draws the overlay and the closing note.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform::web {
+
+class WebPlatform final : public Platform {
+ public:
+  // `canvasSelector` names the page's canvas ("#canvas"); `programName` prefixes the copy of every
+  // message written to standard error (the browser's console).
+  WebPlatform(std::string programName, std::string canvasSelector);
+  ~WebPlatform() override;
+  WebPlatform(const WebPlatform&) = delete;
+  WebPlatform& operator=(const WebPlatform&) = delete;
+
+  HWND CreateHiddenWindow(const WindowPlacement& placement) override;
+  void ShowWindow(HWND window) override;
+  // The canvas stays on the page: hiding it would take the last frame away.
+  void HideWindow(HWND window) override;
+  // Stops listening to the page and leaves the last frame with a note under it.
+  void DestroyWindow(HWND window) override;
+  // The page is visible, the browser window has the focus and the canvas holds it.
+  bool IsWindowActive(HWND window) override;
+  ClientSize GetClientSize(HWND window) override;
+
+  bool PeekEvent(Event& event) override;
+  // A page cannot sleep: with nothing queued, this pauses the browser's frame loop until the next
+  // event arrives and returns false; that event resumes the loop.
+  bool WaitEvent(Event& event) override;
+  bool HasPendingEvents() const { return !queue_.empty(); }
+
+  HDC GetDC(HWND window) override;
+  int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) override;
+  bool SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR& request) override;
+  HGLRC wglCreateContext(HDC dc) override;
+  bool wglMakeCurrent(HDC dc, HGLRC context) override;
+  bool wglDeleteContext(HGLRC context) override;
+  // The browser presents what was drawn when the frame's callback returns.
+  bool SwapBuffers(HDC dc) override;
+
+  // The page cannot block: each message shows in the overlay (queued behind any already up) and
+  // the call returns at once. The canvas has no focus while one is up, so no frames are drawn.
+  void MessageBoxA(const std::string& text, const std::string& caption) override;
+  void ShowMessage(const std::string& text, const std::string& title) override;
+  void ShowErrorBox(const std::string& text, const std::string& title) override;
+
+  // Called by the page's event callbacks.
+  void Post(const Event& event);
+  // Matches the canvas's drawing buffer to the size the page lays it out at; true if it changed.
+  bool FollowLayoutSize();
+
+ private:
+  void Echo(const std::string& text) const;
+  void Listen();
+
+  std::string programName_;
+  std::string canvas_;
+  bool windowCreated_ = false;
+  bool listening_ = false;
+  bool pixelFormatSet_ = false;
+  PIXELFORMATDESCRIPTOR format_{};
+  int context_ = 0;  // the WebGL context's handle; 0 for none
+  std::deque<Event> queue_;
+  bool loopPaused_ = false;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,23 @@
+# The one way this project starts a Wayland compositor. Sourced by the end-to-end helpers
+# (tests/e2e/lib.sh) and script/bench.
+#
+# start_weston_server BACKEND LOG [extra weston arguments...]: weston with the kiosk shell (each
+# client fills the output) on BACKEND (x11-backend.so inside DISPLAY's server, or
+# headless-backend.so), in a fresh private runtime folder, on a socket of its own, logging to LOG.
+# Exports XDG_RUNTIME_DIR and WAYLAND_DISPLAY, sets WESTON_PID; non-zero when no socket appears
+# within twenty seconds. The caller stops WESTON_PID and removes XDG_RUNTIME_DIR.
+start_weston_server() {
+  local backend=$1 log=$2
+  shift 2
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  chmod 0700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR WAYLAND_DISPLAY="texcube-$$-$RANDOM"
+  weston --backend="$backend" --shell=kiosk-shell.so --socket="$WAYLAND_DISPLAY" --debug \
+    --no-config "$@" </dev/null >"$log" 2>&1 &
+  WESTON_PID=$!
+  for _ in $(seq 200); do
+    [[ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
