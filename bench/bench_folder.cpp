@@ -1,15 +1,13 @@
 // The benchmarks' working folder and generated texture; see bench_folder.h.
 #include "bench/bench_folder.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
-#include <string>
 #include <system_error>
 #include <vector>
 
 #include "tests/support/bmp_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace bench {
 
@@ -26,12 +24,8 @@ void WriteGeneratedTexture(const std::filesystem::path& file) {
 }
 
 BenchFolder::BenchFolder(const std::optional<std::filesystem::path>& texture)
-    : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "texcube-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-  }
-  path_ = pattern;
+    : previous_(std::filesystem::current_path()),
+      path_(testing_support::MakeTempFolder("texcube-bench-")) {
   if (texture) {
     std::filesystem::copy_file(std::filesystem::absolute(*texture), path_ / "texture1.bmp");
   } else {

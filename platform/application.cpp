@@ -40,13 +40,18 @@ void TApplication::HandleMessage() {
   bool done = true;
   if (OnIdle) Guarded([&] { OnIdle(this, done); });
   if (!done || terminated_) return;
-  if (!platform_.WaitEvent(event)) {
-    // A queue that cannot be waited on would turn the loop into a busy spin; end it instead.
-    Terminate();
-    ShowException(std::runtime_error("Waiting for the next window event failed"));
-    return;
+  switch (platform_.WaitEvent(event)) {
+    case WaitResult::Taken:
+      if (mainForm_ != nullptr) mainForm_->Dispatch(event);
+      return;
+    case WaitResult::Deferred:
+      return;
+    case WaitResult::Failed:
+      // A queue that cannot be waited on would turn the loop into a busy spin; end it instead.
+      Terminate();
+      ShowException(std::runtime_error("Waiting for the next window event failed"));
+      return;
   }
-  if (mainForm_ != nullptr) mainForm_->Dispatch(event);
 }
 
 void TApplication::ShowException(const std::exception& error) {

@@ -96,6 +96,9 @@ struct Event {
   ShiftState shift;
 };
 
+// What waiting for the next event came to.
+enum class WaitResult { Taken, Deferred, Failed };
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -116,8 +119,9 @@ class Platform {
   // --- the message queue --------------------------------------------------------------------
   // Takes one pending event without waiting; false when the queue is empty.
   virtual bool PeekEvent(Event& event) = 0;
-  // Sleeps until an event arrives and takes it; false if waiting failed.
-  virtual bool WaitEvent(Event& event) = 0;
+  // Sleeps until an event arrives and takes it. A host that owns the loop and cannot sleep in it
+  // (a browser) defers instead: it calls the loop again once an event has arrived.
+  virtual WaitResult WaitEvent(Event& event) = 0;
 
   // --- device context, pixel format, rendering context -------------------------------------
   virtual HDC GetDC(HWND window) = 0;

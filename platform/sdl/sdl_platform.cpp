@@ -245,12 +245,12 @@ bool SdlPlatform::PeekEvent(Event& event) {
   return true;
 }
 
-bool SdlPlatform::WaitEvent(Event& event) {
+WaitResult SdlPlatform::WaitEvent(Event& event) {
   SDL_Event sdl;
-  if (SDL_WaitEvent(&sdl) == 0) return false;
+  if (SDL_WaitEvent(&sdl) == 0) return WaitResult::Failed;
   FitFrameToPlacement();
   event = Translate(sdl, window_ != nullptr ? SDL_GetWindowID(window_) : 0);
-  return true;
+  return WaitResult::Taken;
 }
 
 // --- device context, pixel format, rendering context --------------------------------------

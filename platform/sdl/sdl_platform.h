@@ -38,7 +38,7 @@ class SdlPlatform final : public Platform {
   FrameBorders GetFrameBorders(HWND window);
 
   bool PeekEvent(Event& event) override;
-  bool WaitEvent(Event& event) override;
+  WaitResult WaitEvent(Event& event) override;
 
   HDC GetDC(HWND window) override;
   int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) override;

@@ -183,13 +183,13 @@ bool WebPlatform::PeekEvent(Event& event) {
   return true;
 }
 
-bool WebPlatform::WaitEvent(Event& event) {
-  if (PeekEvent(event)) return true;
+WaitResult WebPlatform::WaitEvent(Event& event) {
+  if (PeekEvent(event)) return WaitResult::Taken;
   if (!loopPaused_) {
     loopPaused_ = true;
     emscripten_pause_main_loop();
   }
-  return false;
+  return WaitResult::Deferred;
 }
 
 // --- device context, pixel format, rendering context --------------------------------------

@@ -30,11 +30,13 @@ for _ in $(seq 900); do
   sleep 0.1
 done
 [[ -n "$win" ]] || fail "no window within 90 s under valgrind"
+# The first frame comes seconds later still: llvmpipe compiles its shaders under valgrind too.
+wait_for_frame 90
 
 # Every bound key, each followed by a few frames drawn in the state it leaves: spin, lighting,
 # all three filters, blending on and off, nearer, farther, then the spin taken back. Frames are
-# only drawn by the loop, so a cube on screen before blending goes on and a changed picture after
-# it show that frames were drawn under valgrind.
+# only drawn by the loop, so a picture that changes once blending goes on shows that frames kept
+# being drawn under valgrind after the keys.
 press_each() {
   for key in "$@"; do
     xdotool key --window "$win" "$key"
@@ -43,11 +45,15 @@ press_each() {
 }
 press_each Right Down F1 F2 F2 F2
 opaque=$(screenshot memcheck-opaque)
-(($(brightness "$opaque" "$CENTRE_X" "$CENTRE_Y") > 60)) || fail "no cube drawn under valgrind"
 press_each F3
-sleep 1
-blended=$(screenshot memcheck-blended)
-[[ "$(samples "$opaque")" != "$(samples "$blended")" ]] || fail "no frames drawn under valgrind"
+blended=
+for _ in $(seq 30); do
+  sleep 1
+  blended=$(screenshot memcheck-blended)
+  [[ "$(samples "$opaque")" != "$(samples "$blended")" ]] && break
+  blended=
+done
+[[ -n "$blended" ]] || fail "no new frame within 30 s of blending under valgrind"
 press_each F3 Prior Next Up Left F1
 
 xdotool key Escape  # to the focused viewer; its window is gone before the key-up

@@ -36,12 +36,12 @@ bool FakePlatform::PeekEvent(Event& event) {
   return true;
 }
 
-bool FakePlatform::WaitEvent(Event& event) {
+WaitResult FakePlatform::WaitEvent(Event& event) {
   ++waits;
   calls.emplace_back("WaitEvent");
-  if (failWait) return false;
+  if (waitResult != WaitResult::Taken) return waitResult;
   if (!PeekEvent(event)) event = Event{EventKind::Other};
-  return true;
+  return WaitResult::Taken;
 }
 
 HDC FakePlatform::GetDC(HWND window) {

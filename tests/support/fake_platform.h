@@ -19,7 +19,8 @@ class FakePlatform final : public Platform {
   bool failSetPixelFormat = false;
   bool failCreateContext = false;
   bool failMakeCurrent = false;
-  bool failWait = false;
+  // What a wait comes to when it does not take an event (Failed, or Deferred as in a browser).
+  WaitResult waitResult = WaitResult::Taken;
 
   // What the window system reports.
   bool active = true;
@@ -43,7 +44,7 @@ class FakePlatform final : public Platform {
   bool IsWindowActive(HWND window) override;
   ClientSize GetClientSize(HWND window) override;
   bool PeekEvent(Event& event) override;
-  bool WaitEvent(Event& event) override;
+  WaitResult WaitEvent(Event& event) override;
   HDC GetDC(HWND window) override;
   int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& request) override;
   bool SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR& request) override;

@@ -24,7 +24,7 @@ class RecordingPlatform final : public platform::Platform {
   bool IsWindowActive(platform::HWND w) override { return real_.IsWindowActive(w); }
   platform::ClientSize GetClientSize(platform::HWND w) override { return real_.GetClientSize(w); }
   bool PeekEvent(platform::Event& e) override { return real_.PeekEvent(e); }
-  bool WaitEvent(platform::Event& e) override { return real_.WaitEvent(e); }
+  platform::WaitResult WaitEvent(platform::Event& e) override { return real_.WaitEvent(e); }
   platform::HDC GetDC(platform::HWND w) override { return real_.GetDC(w); }
   int ChoosePixelFormat(platform::HDC dc, const platform::PIXELFORMATDESCRIPTOR& r) override {
     return real_.ChoosePixelFormat(dc, r);

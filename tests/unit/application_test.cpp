@@ -167,7 +167,7 @@ TEST_F(ApplicationTest, AnExceptionFromIdleIsShownToo) {
 TEST_F(ApplicationTest, AFailedWaitIsShownOnceAndEndsTheLoop) {
   ProbeForm* form = nullptr;
   app.CreateForm(form);
-  fake.failWait = true;
+  fake.waitResult = platform::WaitResult::Failed;
   app.Run();  // would spin for ever if the failure were swallowed
   EXPECT_TRUE(app.Terminated());
   EXPECT_EQ(fake.waits, 1);
@@ -175,6 +175,21 @@ TEST_F(ApplicationTest, AFailedWaitIsShownOnceAndEndsTheLoop) {
       fake.messages,
       (std::vector<std::string>{"ShowErrorBox:Waiting for the next window event failed.|Probe"}));
   EXPECT_EQ(journal.back(), "destroy(window alive)") << "the forms are still torn down";
+}
+
+TEST_F(ApplicationTest, ADeferredWaitLeavesTheLoopRunningForItsHost) {
+  ProbeForm* form = nullptr;
+  app.CreateForm(form);
+  fake.waitResult = platform::WaitResult::Deferred;
+  app.HandleMessage();
+  app.HandleMessage();
+  EXPECT_FALSE(app.Terminated());
+  EXPECT_EQ(fake.waits, 2);
+  EXPECT_TRUE(fake.messages.empty());
+  fake.waitResult = platform::WaitResult::Taken;
+  fake.pending.push_back(platform::Event{platform::EventKind::Close});
+  app.HandleMessage();
+  EXPECT_TRUE(app.Terminated()) << "an event that arrives later is still dispatched";
 }
 
 // A form whose create or destroy handler throws.
