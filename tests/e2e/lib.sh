@@ -155,8 +155,12 @@ expect_stored_geometry() {
 }
 
 # answer_message TITLE: waits for a modal message so titled, checks that it came by MESSAGE_PATH,
-# and dismisses it with Return. A window so titled that vanishes before the key reaches it (one
-# on its way out, as Wine's can be) is passed over: the search starts again.
+# dismisses it with Return and waits until it has left the screen, so that no later search takes
+# it for the viewer's window. Return is typed as a user types it, to the box once it has the
+# focus: a key sent to the box's window itself loses its key-up when the box closes on the
+# key-down (Wine's do), and Wine then holds Return down for the rest of its session, so that the
+# next box ignores it. A window that vanishes before it can take the focus (one on its way out)
+# is passed over: the search starts again.
 answer_message() {
   local box class
   for _ in 1 2 3 4 5; do
@@ -167,14 +171,24 @@ answer_message() {
     else
       [[ "$class" != *'"zenity"'* ]] || fail "message '$1' came through zenity, not SDL's own box"
     fi
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    if xdotool key --window "$box" Return 2>/dev/null; then
-      sleep 0.3
+    if xdotool windowfocus --sync "$box" 2>/dev/null; then
+      xdotool key Return
+      wait_until_gone "$box" || fail "message '$1' still on screen after Return"
       return 0
     fi
     sleep 0.3
   done
   fail "message '$1' vanished each time before it could be answered"
+}
+
+# wait_until_gone WINDOW [SECONDS]: true once the window is unmapped or destroyed.
+wait_until_gone() {
+  local window=$1 seconds=${2:-10}
+  for _ in $(seq $((seconds * 10))); do
+    [[ $(xwininfo -id "$window" 2>/dev/null) == *IsViewable* ]] || return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # screenshot NAME: the whole screen, kept as an artifact; prints its path.

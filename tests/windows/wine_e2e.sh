@@ -25,7 +25,7 @@ locate_client() {
     while read -r child; do
       xwininfo -id "$child" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
         /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
-    done | sort -k3,3nr | head -n1)
+    done | sort -k3,3nr | head -n1) || true  # an empty list is the failure just below
   [[ -n "$w" ]] || fail "no client window inside the frame"
   CLIENT_W=$w CLIENT_H=$h
   CENTRE_X=$((x + w / 2)) CENTRE_Y=$((y + h / 2))
