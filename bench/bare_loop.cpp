@@ -135,6 +135,14 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_Window* window = SDL_CreateWindow("bare loop", 110, 46, 648, 507, SDL_WINDOW_OPENGL);
+  // As for the viewer, 648x507 is the outer frame: where the system draws one around the window
+  // (Windows), the picture gets what is left inside it, so that both draw the same pixels.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (window != nullptr && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+      (top | left | bottom | right) != 0) {
+    SDL_SetWindowSize(window, 648 - left - right, 507 - top - bottom);
+    SDL_SetWindowPosition(window, 110 + left, 46 + top);
+  }
   SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
   if (context == nullptr) {
     std::fprintf(stderr, "bare_loop: %s\n", SDL_GetError());
