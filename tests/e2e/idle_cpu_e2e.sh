@@ -14,31 +14,17 @@ win=$(texcube_window)
 wait_for_frame
 expect_frames_running "with the focus"
 
-# Another program's window has the focus.
-unfocus() {
-  xmessage -geometry +900+700 "another program" &
-  OTHER_PID=$!
-  xdotool windowfocus --sync "$(wait_for_window xmessage)"
-}
+# Leaving each state gives the viewer's window the focus again.
 refocus() {
-  kill "$OTHER_PID"; OTHER_PID=
+  end_other_program
   xdotool windowfocus --sync "$win"
 }
-# Bare Xvfb has no window manager to answer a minimise request, so do what one does: mark the
-# window hidden and unmap it, which SDL reports as hidden and minimised.
-minimise() {
-  xprop -id "$win" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
-  xdotool windowunmap --sync "$win"
-}
-restore() {
-  xprop -id "$win" -remove _NET_WM_STATE
-  xdotool windowmap --sync "$win"
-  xdotool windowfocus --sync "$win"
-}
+minimise() { minimise_window "$win"; }
+restore() { restore_window "$win"; }
 
 # state name, how to enter it, how to leave it
 states=(
-  "unfocused unfocus refocus"
+  "unfocused focus_other_program refocus"
   "minimised minimise restore"
 )
 failed=()

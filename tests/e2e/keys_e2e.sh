@@ -23,10 +23,7 @@ b=$(screenshot keys-spinning)
 [[ $(samples "$a") != $(samples "$b") ]] || fail "Right/Down did not set the cube spinning"
 
 # Another window takes the focus: the picture stands still; focused again, it goes on.
-xmessage -geometry +900+700 "another program" &
-OTHER_PID=$!
-other=$(wait_for_window xmessage)
-xdotool windowfocus --sync "$other"
+focus_other_program
 sleep 0.5
 c=$(screenshot keys-unfocused-a)
 sleep 1
@@ -36,7 +33,7 @@ xdotool windowfocus --sync "$win"
 sleep 0.5
 e=$(screenshot keys-refocused)
 [[ $(samples "$d") != $(samples "$e") ]] || fail "the cube did not go on turning with the focus back"
-kill "$OTHER_PID"; OTHER_PID=
+end_other_program
 
 # Left and Up as often stop it again.
 xdotool key --window "$win" --delay 50 Left Left Left Left Left Up Up Up

@@ -154,6 +154,29 @@ expect_stored_geometry() {
   grep -q "Height: 507" <<<"$geometry" || fail "not 507 high: $geometry"
 }
 
+# focus_other_program [windowfocus|windowactivate]: another program's window (xmessage) takes
+# the focus, given directly (the default) or asked of the window manager; sets OTHER_PID.
+# end_other_program: that program ends.
+focus_other_program() {
+  xmessage -geometry +900+700 "another program" &
+  OTHER_PID=$!
+  xdotool "${1:-windowfocus}" --sync "$(wait_for_window xmessage)"
+}
+end_other_program() { kill "$OTHER_PID"; OTHER_PID=; }
+
+# minimise_window WINDOW / restore_window WINDOW: bare Xvfb has no window manager to answer a
+# minimise request, so do what one does: mark the window hidden and unmap it, which SDL reports
+# as hidden and minimised; then the reverse, with the focus given back.
+minimise_window() {
+  xprop -id "$1" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
+  xdotool windowunmap --sync "$1"
+}
+restore_window() {
+  xprop -id "$1" -remove _NET_WM_STATE
+  xdotool windowmap --sync "$1"
+  xdotool windowfocus --sync "$1"
+}
+
 # answer_message TITLE: waits for a modal message so titled, checks that it came by MESSAGE_PATH,
 # dismisses it with Return and waits until it has left the screen, so that no later search takes
 # it for the viewer's window. Return is typed as a user types it, to the box once it has the

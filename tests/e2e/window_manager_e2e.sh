@@ -77,13 +77,10 @@ expect_drawing() {
   echo "$1: $busy ticks in 1 s"
   ((busy > 20)) || fail "the frame loop did not resume $1 ($busy ticks in 1 s)"
 }
-xmessage -geometry +900+700 "another program" &
-OTHER_PID=$!
-other=$(wait_for_window xmessage)
-xdotool windowactivate --sync "$other"
+focus_other_program windowactivate
 sleep 0.5
 expect_asleep "another window had the focus"
-kill "$OTHER_PID"; OTHER_PID=
+end_other_program
 xdotool windowactivate --sync "$win"
 sleep 0.5
 expect_drawing "with the focus back"

@@ -44,16 +44,11 @@ xdotool windowsize --sync "$win" 648 507
 sleep 0.3
 still_turning "back at full size" resized
 
-# Bare Xvfb has no window manager to answer a minimise request, so do what one does: mark the
-# window hidden and unmap it.
-xprop -id "$win" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
-xdotool windowunmap --sync "$win"
+minimise_window "$win"
 sleep 0.5
 alive "when minimised"
 
-xprop -id "$win" -remove _NET_WM_STATE
-xdotool windowmap --sync "$win"
-xdotool windowfocus --sync "$win"
+restore_window "$win"
 sleep 0.5
 expect_frames_running "after the restore"
 still_turning "after the restore" restored

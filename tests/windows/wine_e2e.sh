@@ -99,9 +99,7 @@ case "${1:?which case}" in
     ;;
   alt_held_first)  # Alt pressed while another window has the focus, F4 once the viewer has it
     start_textured
-    xmessage -geometry +900+700 "another program" &
-    OTHER_PID=$!
-    xdotool windowfocus --sync "$(wait_for_window xmessage)"
+    focus_other_program
     xdotool keydown alt
     xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
     sleep 1
