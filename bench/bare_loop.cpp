@@ -23,6 +23,8 @@ constexpr std::size_t kTextureSize = 256;
 constexpr GLsizei kSide = kTextureSize;
 constexpr float kSpinStep = 0.01f;
 constexpr float kDistance = -5.0f;
+// The viewer's stored placement: the outer frame's corner and size.
+constexpr int kFrameLeft = 110, kFrameTop = 46, kFrameWidth = 648, kFrameHeight = 507;
 
 float Wrap(float degrees) {
   float wrapped = std::fmod(degrees, 360.0f);
@@ -134,14 +136,15 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-  SDL_Window* window = SDL_CreateWindow("bare loop", 110, 46, 648, 507, SDL_WINDOW_OPENGL);
-  // As for the viewer, 648x507 is the outer frame: where the system draws one around the window
-  // (Windows), the picture gets what is left inside it, so that both draw the same pixels.
+  SDL_Window* window = SDL_CreateWindow("bare loop", kFrameLeft, kFrameTop, kFrameWidth,
+                                        kFrameHeight, SDL_WINDOW_OPENGL);
+  // As for the viewer, the placement is the outer frame: where the system draws one around the
+  // window (Windows), the picture gets what is left inside it, so that both draw the same pixels.
   int top = 0, left = 0, bottom = 0, right = 0;
   if (window != nullptr && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
       (top | left | bottom | right) != 0) {
-    SDL_SetWindowSize(window, 648 - left - right, 507 - top - bottom);
-    SDL_SetWindowPosition(window, 110 + left, 46 + top);
+    SDL_SetWindowSize(window, kFrameWidth - left - right, kFrameHeight - top - bottom);
+    SDL_SetWindowPosition(window, kFrameLeft + left, kFrameTop + top);
   }
   SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
   if (context == nullptr) {
