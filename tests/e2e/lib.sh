@@ -80,6 +80,7 @@ wayland_key() { xdotool key --window "$WESTON_WINDOW" --delay 50 "$@"; }
 cleanup() {
   [[ -n "${TEXCUBE_PID:-}" ]] && kill -9 "$TEXCUBE_PID" 2>/dev/null || true
   [[ -n "${OTHER_PID:-}" ]] && kill "$OTHER_PID" 2>/dev/null || true
+  [[ -n "${WATCH_PID:-}" ]] && kill "$WATCH_PID" 2>/dev/null || true
   [[ -n "${WESTON_PID:-}" ]] && kill "$WESTON_PID" 2>/dev/null || true
   [[ -n "${WM_PID:-}" ]] && kill "$WM_PID" 2>/dev/null || true
   [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null || true
@@ -194,24 +195,53 @@ answer_message() {
     else
       [[ "$class" != *'"zenity"'* ]] || fail "message '$1' came through zenity, not SDL's own box"
     fi
-    if xdotool windowfocus --sync "$box" 2>/dev/null; then
+    if xdotool windowfocus --sync "$box" 2>/dev/null && watch_window "$box"; then
       xdotool key Return
-      wait_until_gone "$box" || fail "message '$1' still on screen after Return"
+      wait_until_gone || fail "message '$1' still on screen 10 s after Return"
       return 0
     fi
+    stop_watching
     sleep 0.3
   done
   fail "message '$1' vanished each time before it could be answered"
 }
 
-# wait_until_gone WINDOW [SECONDS]: true once the window is unmapped or destroyed.
-wait_until_gone() {
-  local window=$1 seconds=${2:-10}
-  for _ in $(seq $((seconds * 10))); do
-    [[ $(xwininfo -id "$window" 2>/dev/null) == *IsViewable* ]] || return 0
+# watch_window WINDOW: records the window's unmapping and destruction as X reports them (xev), and
+# returns once the recording has begun; false if the window is gone before that. Asking whether
+# the id is still on screen is not enough: once a box's own connection has closed, the server may
+# hand the same id to the next box.
+watch_window() {
+  WATCH_LOG="$WORKDIR/watch.log"
+  xev -id "$1" -event structure -event property >"$WATCH_LOG" 2>&1 &
+  WATCH_PID=$!
+  for _ in $(seq 50); do
+    # A property change of our own tells when xev is listening: it reports that change too.
+    xprop -id "$1" -f _E2E_WATCH 32c -set _E2E_WATCH 1 2>/dev/null || return 1
+    grep -q "PropertyNotify" "$WATCH_LOG" && return 0
     sleep 0.1
   done
   return 1
+}
+
+# wait_until_gone [SECONDS]: true once the watched window has been unmapped or destroyed.
+wait_until_gone() {
+  local seconds=${1:-10}
+  for _ in $(seq $((seconds * 10))); do
+    if grep -qE "UnmapNotify|DestroyNotify" "$WATCH_LOG"; then
+      stop_watching
+      return 0
+    fi
+    sleep 0.1
+  done
+  stop_watching
+  return 1
+}
+
+stop_watching() {
+  [[ -n "${WATCH_PID:-}" ]] || return 0
+  kill "$WATCH_PID" 2>/dev/null || true
+  wait "$WATCH_PID" 2>/dev/null || true
+  WATCH_PID=
 }
 
 # screenshot NAME: the whole screen, kept as an artifact; prints its path.
