@@ -32,7 +32,7 @@ class WebPlatform final : public Platform {
 
   bool PeekEvent(Event& event) override;
   // A page cannot sleep: with nothing queued, this pauses the browser's frame loop until the next
-  // event arrives and returns false; that event resumes the loop.
+  // event arrives and returns Deferred; that event resumes the loop.
   WaitResult WaitEvent(Event& event) override;
   bool HasPendingEvents() const { return !queue_.empty(); }
 
