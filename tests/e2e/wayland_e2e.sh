@@ -62,12 +62,12 @@ echo "keys: ok"
 weston-flower >/dev/null 2>&1 &
 OTHER_PID=$!
 sleep 2
-idle_before=$(cpu_ticks); sleep 3; idle=$(($(cpu_ticks) - idle_before))
+idle=$(ticks_over 3)
 echo "unfocused: $idle ticks in 3 s"
 ((idle <= 3)) || fail "texcube kept working while another client had the focus ($idle ticks)"
 kill "$OTHER_PID"; wait "$OTHER_PID" 2>/dev/null || true; OTHER_PID=
 sleep 1
-back_before=$(cpu_ticks); sleep 1; back=$(($(cpu_ticks) - back_before))
+back=$(ticks_over 1)
 echo "focused again: $back ticks in 1 s"
 ((back > 30)) || fail "the frame loop did not resume with the focus ($back ticks in 1 s)"
 

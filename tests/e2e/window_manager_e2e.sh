@@ -66,14 +66,14 @@ echo "keys: ok"
 # Another window takes the focus, then the window manager minimises and restores the viewer:
 # no frames and next to no CPU while it is in the background or minimised.
 expect_asleep() {
-  local before idle
-  before=$(cpu_ticks); sleep 3; idle=$(($(cpu_ticks) - before))
+  local idle
+  idle=$(ticks_over 3)
   echo "$1: $idle ticks in 3 s"
   ((idle <= 3)) || fail "texcube kept working while $1 ($idle ticks)"
 }
 expect_drawing() {
-  local before busy
-  before=$(cpu_ticks); sleep 1; busy=$(($(cpu_ticks) - before))
+  local busy
+  busy=$(ticks_over 1)
   echo "$1: $busy ticks in 1 s"
   ((busy > 20)) || fail "the frame loop did not resume $1 ($busy ticks in 1 s)"
 }
