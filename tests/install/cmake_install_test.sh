@@ -3,6 +3,10 @@
 # entry and the AppStream metadata valid and pointing into that prefix, icons of their sizes,
 # and the viewer started from the entry shows the picture.
 # Expects BUILD_DIR (a built tree), SOURCE_DIR, APP_ID, VERSION, ICON_SIZES and ARTIFACTS.
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null ||
+    { echo "SKIP: $tool is missing (script/test installs it before the tests run)"; exit 77; }
+done
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/desktop_entry.sh"
 

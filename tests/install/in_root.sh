@@ -10,7 +10,8 @@ apt=(apt-get -o DPkg::Lock::Timeout=900 -y -qq)
 "${apt[@]}" update
 # The package first and alone, so that no test tool brings in something it forgot to depend on.
 "${apt[@]}" install "./$deb"
-"${apt[@]}" install --no-install-recommends xvfb xauth xdotool x11-utils imagemagick procps
+source script/lib/packages.sh
+need_packages display
 
 export ARTIFACTS=/src/out/install-e2e
 source tests/e2e/lib.sh

@@ -1,30 +1,20 @@
 #!/usr/bin/env bash
-# Runs the page tests in headless Chromium: installs Chromium and node (Debian's packages) if
-# missing, puppeteer-core from the lock file, then node's test runner over tests/web.
+# Runs the page tests in headless Chromium with node's test runner over tests/web. Installs
+# nothing: script/test installs Chromium and node and this folder's node modules first; when
+# any is missing, the tests skip (exit 77) and say which.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 [[ -f ../../out/web/index.html ]] || { echo "FAIL: out/web is not built (script/web)" >&2; exit 1; }
 
-missing=()
-[[ -x /usr/bin/chromium ]] || missing+=(chromium)
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
-if ((${#missing[@]} > 0)); then
-  echo "texcube: installing ${missing[*]}" >&2
-  sudo=()
-  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
-  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
-
-# The system's Chromium is the browser: puppeteer must not fetch one of its own.
-if ! cmp -s package-lock.json node_modules/.texcube-lock 2>/dev/null; then
-  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-  cp package-lock.json node_modules/.texcube-lock
-fi
+skip() {
+  echo "SKIP: $* (script/test installs it before the tests run)" >&2
+  exit 77
+}
+[[ -x "${CHROMIUM:-/usr/bin/chromium}" ]] || skip "Chromium is missing"
+command -v node >/dev/null || skip "node is missing"
+cmp -s package-lock.json node_modules/.texcube-lock 2>/dev/null ||
+  skip "tests/web/node_modules is missing or older than package-lock.json (npm ci there)"
 
 mkdir -p "${ARTIFACTS:=../../build/web-artifacts}"
 export ARTIFACTS

@@ -1,0 +1,96 @@
+# The Debian packages each job needs, and the one way the scripts install them. Sourced, not run.
+#
+#   need_packages JOB...   installs what the jobs need and is missing: as root with apt-get, as
+#                          another user through `sudo -n`; otherwise prints the one apt-get line to
+#                          run and exits 1. With TEXCUBE_NO_INSTALL=1 (set for the tests, which
+#                          must not change the machine they run on) it installs nothing and exits
+#                          77, CTest's skip code, naming what is missing.
+#
+# Each job's list was found by running its script in a brand-new minimal Debian root
+# (script/clean-room), on each release CI proves, not by guess. No versioned package names: the
+# unversioned ones follow each release's default.
+
+# The compilers, CMake, Ninja and the headers and libraries the viewer and its tests link.
+packages_build=(
+  cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy pkg-config
+  libsdl2-dev libgl-dev libglu1-mesa-dev libx11-dev libwayland-dev libgtest-dev libbenchmark-dev
+)
+# Running the viewer: Mesa's OpenGL driver, and the X core fonts that SDL's own message boxes draw
+# with.
+packages_run=(libgl1-mesa-dri xfonts-base)
+# A private X server, real keys, screenshots (script/run's headless mode, and every test that
+# draws).
+packages_display=(xvfb xauth xdotool x11-utils imagemagick procps)
+# The rest of the everyday tests: memcheck, clean roots for the installed package; on Wayland,
+# window decorations and message dialogs, and a compositor and an X11 window manager to test under.
+packages_test=(
+  "${packages_display[@]}" python3 valgrind debootstrap
+  libdecor-0-plugin-1-cairo zenity weston openbox
+)
+# The browser page's build.
+packages_web=(emscripten cmake ninja-build python3)
+# The page's tests: a browser, and node with npm for the test runner's modules. A node installed
+# from elsewhere (with its own npm) will do: these two are looked for as commands.
+packages_web_test=(chromium nodejs:node npm:npm)
+# The Debian package: shlibdeps comes with dpkg-dev; lintian and the two metadata validators.
+packages_package=(dpkg-dev lintian desktop-file-utils appstream)
+# The Windows build: the cross compilers, Wine, and what its tests drive the viewer with.
+packages_windows=(
+  cmake ninja-build zip dpkg-dev googletest
+  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
+  "${packages_display[@]}"
+)
+
+# missing_packages JOB...: prints, one a line, the jobs' packages that are not installed. An entry
+# PACKAGE:COMMAND counts as installed when COMMAND is on the PATH.
+missing_packages() {
+  local job entry package command status
+  local -A seen=()
+  for job in "$@"; do
+    local -n list="packages_${job//-/_}"
+    for entry in "${list[@]}"; do
+      package=${entry%%:*}
+      [[ -n "${seen[$package]:-}" ]] && continue
+      seen[$package]=1
+      if [[ "$entry" == *:* ]]; then
+        command=${entry#*:}
+        command -v "$command" >/dev/null && continue
+      fi
+      status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+      [[ "$status" == "install ok installed" ]] || echo "$package"
+    done
+    unset -n list
+  done
+}
+
+need_packages() {
+  local job missing=()
+  for job in "$@"; do
+    declare -p "packages_${job//-/_}" >/dev/null 2>&1 || {
+      echo "texcube: no such job for packages: $job" >&2
+      exit 2
+    }
+  done
+  mapfile -t missing < <(missing_packages "$@")
+  ((${#missing[@]} == 0)) && return 0
+
+  if [[ "${TEXCUBE_NO_INSTALL:-}" == 1 ]]; then
+    echo "SKIP: missing ${missing[*]} (script/test installs them before the tests run)" >&2
+    exit 77
+  fi
+  local sudo=()
+  if [[ $(id -u) -ne 0 ]]; then
+    if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+      sudo=(sudo -n)
+    else
+      echo "texcube: missing ${missing[*]}, and installing needs root; please run, as root:" >&2
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  echo "texcube: installing ${missing[*]}" >&2
+  # Another apt run on the machine may hold the lock for a while: wait for it rather than fail.
+  local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
+  "${apt[@]}" update -qq
+  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+}
