@@ -1,8 +1,9 @@
 # The Debian packages each job needs, and the one way the scripts install them. Sourced, not run.
 #
 #   need_packages JOB...   installs what the jobs need and is missing: as root with apt-get, as
-#                          another user through `sudo -n`; otherwise prints the one apt-get line to
-#                          run and exits 1. With TEXCUBE_NO_INSTALL=1 (set for the tests, which
+#                          another user through `sudo -n` (or through sudo asking for the password,
+#                          at a terminal, for a member of group sudo); otherwise prints the one
+#                          apt-get line to run and exits 1. With TEXCUBE_NO_INSTALL=1 (set for the tests, which
 #                          must not change the machine they run on) it installs nothing and exits
 #                          77, CTest's skip code, naming what is missing.
 #
@@ -82,6 +83,9 @@ need_packages() {
   if [[ $(id -u) -ne 0 ]]; then
     if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
       sudo=(sudo -n)
+    elif command -v sudo >/dev/null && [[ -t 0 ]] && groups | grep -qwE 'sudo|admin'; then
+      # A person at a terminal whose sudo wants their password: sudo asks, for the install only.
+      sudo=(sudo)
     else
       echo "texcube: missing ${missing[*]}, and installing needs root; please run, as root:" >&2
       echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
