@@ -7,7 +7,11 @@ start_xvfb() {
   local displayfile
   displayfile=$(mktemp)
   # -noreset: the server must not reset when one client quits and before the next connects.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$displayfile" \
+  # -nolisten local: no socket in Linux's abstract namespace, which every root on the machine
+  # shares. A server in a clean root (the package test) would otherwise take the same display
+  # number as one outside it, and the clients of either would reach the other's server.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten local -noreset "$@" \
+    3>"$displayfile" \
     </dev/null >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
