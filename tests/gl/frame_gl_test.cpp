@@ -1,5 +1,5 @@
-// The frame on a real Mesa context: the projection after the first resize, and where the cube's
-// front face lands at the start.
+// The frame on a real Mesa context: the projection after the first resize, the model-view matrix
+// the cube is drawn with, and where the cube's front face lands at the start.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -30,6 +30,57 @@ std::array<double, 16> Perspective(double fovyDegrees, double aspect, double zNe
   m[11] = -1.0;
   m[14] = 2.0 * zFar * zNear / (zNear - zFar);
   return m;
+}
+
+using Matrix4 = std::array<double, 16>;  // column-major, as OpenGL keeps it
+
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
+  Matrix4 m{};
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      for (int k = 0; k < 4; ++k) m[column * 4 + row] += a[k * 4 + row] * b[column * 4 + k];
+    }
+  }
+  return m;
+}
+
+Matrix4 Translation(double x, double y, double z) {
+  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
+
+Matrix4 RotationX(double degrees) {
+  const double c = std::cos(degrees * std::numbers::pi / 180);
+  const double s = std::sin(degrees * std::numbers::pi / 180);
+  return {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1};
+}
+
+Matrix4 RotationY(double degrees) {
+  const double c = std::cos(degrees * std::numbers::pi / 180);
+  const double s = std::sin(degrees * std::numbers::pi / 180);
+  return {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1};
+}
+
+TEST_F(FormMainOnDisplay, TheCubeTurnsAboutYThenAboutXThenMovesAwayWithTheAnglesBeforeTheStep) {
+  struct Case {
+    float z, angleX, angleY;
+  };
+  for (const Case& c : {Case{-5, 30, 0}, Case{-5, 0, 50}, Case{-7, 30, 50}, Case{-3.5f, 120, 250}}) {
+    zOffset = c.z;
+    FormMain->angleX = c.angleX;
+    FormMain->angleY = c.angleY;
+    FormMain->spinX = 0.25f;
+    FormMain->spinY = 0.5f;
+    scene::RenderFrame(*FormMain);
+    const Matrix4 expected =
+        Multiply(Translation(0, 0, c.z), Multiply(RotationX(c.angleX), RotationY(c.angleY)));
+    const auto modelView = Matrix(GL_MODELVIEW_MATRIX);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_NEAR(modelView[i], expected[i], 1e-5)
+          << "element " << i << " at z " << c.z << ", angles " << c.angleX << ", " << c.angleY;
+    }
+    EXPECT_EQ(FormMain->angleX, c.angleX + 0.25f) << "one step after the pass";
+    EXPECT_EQ(FormMain->angleY, c.angleY + 0.5f);
+  }
 }
 
 TEST_F(FormMainOnDisplay, FirstResizeSetsViewportAndProjectionFromTheClientSize) {
