@@ -64,7 +64,8 @@ TEST_F(FormMainOnDisplay, TheCubeTurnsAboutYThenAboutXThenMovesAwayWithTheAngles
   struct Case {
     float z, angleX, angleY;
   };
-  for (const Case& c : {Case{-5, 30, 0}, Case{-5, 0, 50}, Case{-7, 30, 50}, Case{-3.5f, 120, 250}}) {
+  for (const Case& c :
+       {Case{-5, 30, 0}, Case{-5, 0, 50}, Case{-7, 30, 50}, Case{-3.5f, 120, 250}}) {
     zOffset = c.z;
     FormMain->angleX = c.angleX;
     FormMain->angleY = c.angleY;

@@ -75,8 +75,8 @@ const Calls kSetUp = {
 
 // The window, its device context, pixel format and context, before the set-up.
 const Calls kStartUpPlatform = {
-    "CreateHiddenWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
-    "wglCreateContext",   "wglMakeCurrent(hRC)",
+    "CreateHiddenWindow",  "GetDC", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext",
+    "wglMakeCurrent(hRC)",
 };
 
 // The cube's six faces, in drawing order: normal, then (s, t) and (x, y, z) of each vertex.
@@ -95,8 +95,11 @@ constexpr std::array<Face, 6> kCube{{
 
 // One cube pass: the model-view matrix from scratch, the chosen texture, one batch of quads.
 Calls CubePass() {
-  Calls pass = {"glLoadIdentity()", "glTranslatef(0, 0, $z)", "glRotatef($angleX, 1, 0, 0)",
-                "glRotatef($angleY, 0, 1, 0)", "glBindTexture(GL_TEXTURE_2D, $bound)",
+  Calls pass = {"glLoadIdentity()",
+                "glTranslatef(0, 0, $z)",
+                "glRotatef($angleX, 1, 0, 0)",
+                "glRotatef($angleY, 0, 1, 0)",
+                "glBindTexture(GL_TEXTURE_2D, $bound)",
                 "glBegin(GL_QUADS)"};
   const auto text = [](int n) { return std::to_string(n); };
   for (const Face& face : kCube) {
@@ -137,8 +140,7 @@ struct Failures {
 // instead of showing them.
 class LoggingPlatform final : public platform::Platform {
  public:
-  LoggingPlatform(platform::Platform& real, Failures failures)
-      : real_(real), failures_(failures) {}
+  LoggingPlatform(platform::Platform& real, Failures failures) : real_(real), failures_(failures) {}
 
   std::optional<ClientSize> clientSize;  // what the window system reports, if set
 
@@ -329,16 +331,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
                         "MessageBoxA:SetPixelFormat failed|Error", "wglCreateContext",
                         "ShowMessage::-)~ hRC == NULL", "wglMakeCurrent(null)"}},
-        StartUpFailure{"ContextNotCreated",
-                       {.createContext = true},
-                       {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
-                        "wglCreateContext", "ShowMessage::-)~ hRC == NULL",
-                        "wglMakeCurrent(null)"}},
-        StartUpFailure{"ContextNotMadeCurrent",
-                       {.makeCurrent = true},
-                       {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
-                        "wglCreateContext", "wglMakeCurrent(hRC)",
-                        "ShowMessage:Could not MakeCurrent"}}),
+        StartUpFailure{
+            "ContextNotCreated",
+            {.createContext = true},
+            {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
+             "wglCreateContext", "ShowMessage::-)~ hRC == NULL", "wglMakeCurrent(null)"}},
+        StartUpFailure{
+            "ContextNotMadeCurrent",
+            {.makeCurrent = true},
+            {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
+             "wglCreateContext", "wglMakeCurrent(hRC)", "ShowMessage:Could not MakeCurrent"}}),
     [](const ::testing::TestParamInfo<StartUpFailure>& row) { return row.param.name; });
 
 // --- frames, paints, resizes ------------------------------------------------------------------
@@ -417,12 +419,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F1Off", {vk::F1}, vk::F1, {"glDisable(GL_LIGHTING)"}, 0},
         KeyCase{"F3On", {}, vk::F3, {"glEnable(GL_BLEND)", "glDisable(GL_DEPTH_TEST)"}, 0},
         KeyCase{"F3Off", {vk::F3}, vk::F3, {"glDisable(GL_BLEND)", "glEnable(GL_DEPTH_TEST)"}, 0},
-        KeyCase{"F2Once", {}, vk::F2, {}, 1},
-        KeyCase{"F2Twice", {vk::F2}, vk::F2, {}, 2},
+        KeyCase{"F2Once", {}, vk::F2, {}, 1}, KeyCase{"F2Twice", {vk::F2}, vk::F2, {}, 2},
         KeyCase{"F2ThreeTimes", {vk::F2, vk::F2}, vk::F2, {}, 0},
         KeyCase{"F2AfterTheOthers", {vk::F1, vk::F3}, vk::F2, {}, 1},
-        KeyCase{"PageUp", {}, vk::Prior, {}, 0},
-        KeyCase{"Down", {}, vk::Down, {}, 0}),
+        KeyCase{"PageUp", {}, vk::Prior, {}, 0}, KeyCase{"Down", {}, vk::Down, {}, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& row) { return row.param.name; });
 
 }  // namespace
