@@ -3,6 +3,7 @@
 // The only code that speaks to libwayland-client; SDL does the rest.
 #include <wayland-client.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
