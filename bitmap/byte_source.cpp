@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <span>
+#include <string>
 
 namespace bitmap::detail {
 

@@ -4,9 +4,13 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/video_driver.h"
