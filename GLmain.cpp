@@ -1,6 +1,7 @@
 // The main form: creation of the rendering context, the handlers and the frame loop.
 #include "GLmain.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "scene/controls.h"

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <ios>
 #include <numbers>
 #include <vector>
 

@@ -2,7 +2,10 @@
 #include "bench/bench_folder.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <ios>
+#include <optional>
 #include <system_error>
 #include <vector>
 

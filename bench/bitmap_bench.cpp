@@ -78,12 +78,23 @@ void LoadFile(benchmark::State& state, const std::string& path) {
   }
 }
 
+// Whether a run ended with SkipWithError: Google Benchmark 1.8 (Debian 13) replaced the run's
+// error_occurred flag (1.7, Debian 12) by its skipped state.
+template <typename Run>
+bool Failed(const Run& run) {
+  if constexpr (requires { run.skipped; }) {
+    return static_cast<bool>(run.skipped);
+  } else {
+    return run.error_occurred;
+  }
+}
+
 // Console output as usual, plus each benchmark's time per iteration for the ratio.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+      if (run.run_type == Run::RT_Iteration && !Failed(run)) {
         seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
       }
     }

@@ -1,9 +1,13 @@
 // The drivers' command line; see driver_options.h.
 #include "bench/driver_options.h"
 
+#include <filesystem>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bench/child_process.h"
 #include "bench/loop_options.h"

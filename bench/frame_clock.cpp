@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #endif
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 

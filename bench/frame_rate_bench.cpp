@@ -3,6 +3,7 @@
 // Prints a markdown table of the median frame rates and the median of the ratios of each round's
 // pair of runs (next to each other in time, so slow drifts in the machine's load cancel), and
 // beside them the CPU time per frame, which other load disturbs less than the wall clock.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -2,6 +2,10 @@
 #include "bench/loop_options.h"
 
 #include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
 
 namespace bench {
 

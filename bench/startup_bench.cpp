@@ -1,6 +1,7 @@
 // Start-up benchmark: from the spawn of a process to its first presented frame, for the
 // viewer's path and the bare loop, alternating, with each process's peak resident memory.
 // Prints a markdown table of the medians.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>

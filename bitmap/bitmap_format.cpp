@@ -3,6 +3,7 @@
 #include "bitmap/bitmap_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>

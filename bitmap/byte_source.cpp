@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <span>
+#include <string>
 
 namespace bitmap::detail {
 
@@ -33,7 +36,7 @@ namespace {
 int OpenForReading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
 
 bool RegularFileSize(int fd, std::uint64_t& size) {
-  struct _stat64 info {};
+  struct _stat64 info = {};
   if (::_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return false;
   size = static_cast<std::uint64_t>(info.st_size);
   return true;
@@ -51,7 +54,7 @@ void CloseFile(int fd) { ::_close(fd); }
 int OpenForReading(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
 
 bool RegularFileSize(int fd, std::uint64_t& size) {
-  struct stat info {};
+  struct stat info = {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;  // directories open fine
   size = static_cast<std::uint64_t>(info.st_size);
   return true;

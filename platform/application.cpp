@@ -1,7 +1,11 @@
 // The application object and its message loop; see application.h.
 #include "platform/application.h"
 
+#include <cstddef>
+#include <exception>
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/message_text.h"

@@ -1,6 +1,8 @@
 // A top-level form: window on demand, active state, client size, events; see form.h.
 #include "platform/form.h"
 
+#include <cstdint>
+
 #include "platform/application.h"
 #include "platform/virtual_keys.h"
 

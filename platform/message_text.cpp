@@ -2,6 +2,9 @@
 #include "platform/message_text.h"
 
 #include <cctype>
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace platform {
 

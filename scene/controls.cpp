@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cstdint>
 
 namespace scene {
 

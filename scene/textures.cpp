@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>

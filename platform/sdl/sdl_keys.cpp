@@ -3,6 +3,8 @@
 #include "platform/sdl/sdl_keys.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "platform/virtual_keys.h"
 

@@ -4,14 +4,24 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/video_driver.h"
 #ifdef _WIN32
 #include "platform/sdl/windows_close_key.h"
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace platform::sdl {
@@ -71,6 +81,33 @@ void RequestSurface(const PIXELFORMATDESCRIPTOR& request) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 }
+
+#ifndef _WIN32
+// One message as a zenity dialog of our own, with one OK button; true once it has been answered.
+// SDL 2.26 (Debian 12) hands an unowned box that its X11 driver cannot draw (no X core fonts) to
+// zenity; SDL 2.32 (Debian 13) asks zenity only while its Wayland driver is the one in use, so on
+// X11 the viewer asks it itself.
+bool ShowZenityBox(std::uint32_t flags, const std::string& text, const std::string& caption) {
+  const std::string title = "--title=" + caption;
+  const std::string body = "--text=" + text;
+  const char* kind = (flags & SDL_MESSAGEBOX_ERROR) != 0     ? "--error"
+                     : (flags & SDL_MESSAGEBOX_WARNING) != 0 ? "--warning"
+                                                             : "--info";
+  std::array<const char*, 7> argv{
+      "zenity", kind, title.c_str(), body.c_str(), "--no-markup", "--ok-label=OK", nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "zenity", nullptr, nullptr, const_cast<char* const*>(argv.data()),
+                   environ) != 0) {
+    return false;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  // 0: OK; 1: the dialog closed another way (its close box, Escape). Anything else: no dialog.
+  return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
+}
+#endif
 
 }  // namespace
 
@@ -351,6 +388,11 @@ void SdlPlatform::ShowBox(std::uint32_t flags, const std::string& text, const st
     box.window = nullptr;
     if (SDL_ShowMessageBox(&box, &pressed) == 0) return;
   }
+#ifndef _WIN32
+  const std::string sdlError = SDL_GetError();
+  if (ShowZenityBox(flags, text, caption)) return;
+  SDL_SetError("%s", sdlError.c_str());
+#endif
   // The message itself is on standard error already; say what would bring the boxes back and go
   // on as if this one had been answered.
   Echo(std::string("cannot show the message box (") + SDL_GetError() +

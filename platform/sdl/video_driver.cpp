@@ -2,6 +2,7 @@
 #include "platform/sdl/video_driver.h"
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace platform::sdl {

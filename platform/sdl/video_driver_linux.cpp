@@ -3,8 +3,11 @@
 // The only code that speaks to libwayland-client; SDL does the rest.
 #include <wayland-client.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/sdl/video_driver.h"

@@ -3,6 +3,9 @@
 #include "platform/web/web_keys.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "platform/virtual_keys.h"
 

@@ -14,10 +14,22 @@ for _ in $(seq 100); do
   grep -q "GL initialization failed" "$WORKDIR/stderr" 2>/dev/null && break
   sleep 0.1
 done
-# The dialog, centred on the output, in GTK's light grey; it has the focus.
-wait_for_pixel wayland-message "$CENTRE_X" "$CENTRE_Y" "246 245 244" >/dev/null
+# The dialog, centred on the output, in GTK's light grey (246 245 244 in GTK 3, zenity 3; 250 250
+# 250 in GTK 4, zenity 4); it has the focus.
+wait_for_pixel wayland-message "$CENTRE_X" "$CENTRE_Y" "248 247 247" >/dev/null
 wayland_key Return
-shot=$(wait_for_pixel wayland-missing-texture "$CENTRE_X" "$CENTRE_Y" "255 255 255")
+# Then the white cube: pure white, which GTK 4's dialog comes within the tolerance of
+# wait_for_pixel, so the dialog must be gone first (its zenity ended) and the pixel exact.
+for _ in $(seq 100); do
+  pgrep -P "$TEXCUBE_PID" -x zenity >/dev/null || break
+  sleep 0.1
+done
+! pgrep -P "$TEXCUBE_PID" -x zenity >/dev/null || fail "the dialog still open 10 s after Return"
+for _ in $(seq 80); do
+  shot=$(screenshot wayland-missing-texture)
+  [[ $(pixel "$shot" "$CENTRE_X" "$CENTRE_Y") == "255 255 255" ]] && break
+  sleep 0.25
+done
 [[ $(pixel "$shot" "$CENTRE_X" "$CENTRE_Y") == "255 255 255" ]] || fail "no white cube ($shot)"
 [[ $(grep -cx "texcube: GL initialization failed." "$WORKDIR/stderr") == 1 ]] ||
   fail "expected the message once: $(cat "$WORKDIR/stderr")"

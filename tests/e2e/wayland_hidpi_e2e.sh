@@ -15,9 +15,14 @@ for scale in 1 2; do
   shot=$(wait_for_pixel "wayland-scale-$scale" $(((centre_x - 115) * scale)) \
     $(((centre_y + 115) * scale)) "255 255 0")
   expect_bundled_picture "$shot" $((centre_x * scale)) $((centre_y * scale)) $((507 * scale))
-  # Grey pixels across the checkerboard: a scaled-up buffer blurs every edge.
-  greys=$(convert "$shot" -crop $((40 * scale))x$((40 * scale))+$(((centre_x + 90) * scale))+$(((centre_y - 65) * scale)) \
-    -colorspace Gray -fx '(u > 0.1 && u < 0.9) ? 1 : 0' -format "%[fx:int(mean*w*h)]" info:)
+  # Grey pixels across the checkerboard: a scaled-up buffer blurs every edge. Those over 10%
+  # less those over 90%, counted with thresholds: ImageMagick 7.1's -fx operator (Debian 13)
+  # writes a stray "list" to standard output.
+  crop=$((40 * scale))x$((40 * scale))+$(((centre_x + 90) * scale))+$(((centre_y - 65) * scale))
+  over() {
+    convert "$shot" -crop "$crop" -colorspace Gray -threshold "$1" -format "%[fx:int(mean*w*h+0.5)]" info:
+  }
+  greys=$(($(over 10%) - $(over 90%)))
   echo "scale $scale: $greys grey pixels in the checkerboard"
   ((greys * 50 < 1600 * scale * scale)) || fail "the picture is blurred at scale $scale ($shot)"
   wayland_key Escape

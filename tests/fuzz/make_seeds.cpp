@@ -1,7 +1,10 @@
 // Writes the bitmap fuzzer's seed corpus: one tiny file per BMP variant the reader accepts.
 // Usage: make_seeds <output directory>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <ios>
 #include <optional>
 #include <string>
 #include <utility>

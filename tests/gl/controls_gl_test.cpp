@@ -2,6 +2,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "scene/controls.h"
 #include "scene/cube.h"
 #include "scene/frame.h"

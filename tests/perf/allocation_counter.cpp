@@ -7,10 +7,14 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 // NOLINTBEGIN(bugprone-reserved-identifier): these are the C library's and the linker's names.
 extern "C" {

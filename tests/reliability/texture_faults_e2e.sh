@@ -42,17 +42,23 @@ make_unaddressable() { forge_size 2147483647 2147483647; }
 
 # --- running one case --------------------------------------------------------------------------
 
-# Root reads any file whatever its mode, so the unreadable case runs the viewer as nobody.
+# Root reads any file whatever its mode, so as root the unreadable case runs the viewer as nobody,
+# with a home folder of its own as any user has: given root's HOME, Mesa would say on standard
+# error that it cannot make its shader cache there. The viewer is copied where nobody can run it
+# (the build tree may be in a folder only root can enter). As another user the file is unreadable
+# already, unless that user may read any file (a capability); only then is the case not run.
 start_texcube_unreadable() {
   if [[ $(id -u) != 0 ]]; then
     [[ ! -r "$WORKDIR/texture1.bmp" ]] || return 1
     start_texcube
     return 0
   fi
-  command -v setpriv >/dev/null || return 1
+  local nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   chmod 755 "$WORKDIR"  # mktemp's folder is root's alone
-  setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$TEXCUBE" || return 1
-  (cd "$WORKDIR" && exec setpriv --reuid=65534 --regid=65534 --clear-groups "$TEXCUBE" \
+  mkdir "$WORKDIR/home"
+  cp "$TEXCUBE" "$WORKDIR/home/texcube"
+  chown -R 65534:65534 "$WORKDIR/home"
+  (cd "$WORKDIR" && exec env HOME="$WORKDIR/home" "${nobody[@]}" "$WORKDIR/home/texcube" \
     2>"$WORKDIR/stderr") &
   TEXCUBE_PID=$!
 }
@@ -80,7 +86,10 @@ check_case() {
   rm -rf "$WORKDIR"/* "$WORKDIR/stderr"
   "make_$name"
   if [[ "$name" == unreadable ]]; then
-    start_texcube_unreadable || { echo "SKIP $name: cannot run the viewer without read access"; return; }
+    start_texcube_unreadable || {
+      echo "SKIP $name: this user ($(id -un)) reads the file despite its mode 000"
+      return
+    }
   else
     start_texcube
   fi

@@ -1,6 +1,9 @@
 // The recording, failing-on-demand platform; see fake_platform.h.
 #include "tests/support/fake_platform.h"
 
+#include <cstdint>
+#include <string>
+
 namespace testing_support {
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <span>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "tests/support/bmp_builder.h"
 #include "tests/support/temp_folder.h"
