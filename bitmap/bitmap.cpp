@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -31,7 +33,9 @@ class Channel {
   explicit Channel(std::uint32_t mask)
       : mask_(mask),
         shift_(std::countr_zero(mask)),
-        top_((std::uint64_t{1} << std::popcount(mask)) - 1) {}
+        top_((std::uint64_t{1} << std::popcount(mask)) - 1) {
+    assert(mask != 0 && "a channel needs a mask: Extract would divide by zero");
+  }
 
   std::uint8_t Extract(std::uint32_t pixel) const {
     const std::uint64_t value = (pixel & mask_) >> shift_;
@@ -60,8 +64,18 @@ COLORREF PaletteColor(const Format& format, std::uint32_t index) {
   return index < format.palette.size() ? format.palette[index] : kUnsetColor;
 }
 
-COLORREF DecodePixel(const Format& format, const std::array<Channel, 3>& channels,
-                     const std::uint8_t* row, std::int64_t column) {
+// The channels of 16 and 32 bit pixels, the only ones read through masks (the format check has
+// refused zero masks for them); none for palette and 24-bit pixels, whose masks are unset.
+using Channels = std::optional<std::array<Channel, 3>>;
+
+Channels MaskChannels(const Format& format) {
+  if (format.bitCount != 16 && format.bitCount != 32) return std::nullopt;
+  return std::array<Channel, 3>{Channel(format.masks[0]), Channel(format.masks[1]),
+                                Channel(format.masks[2])};
+}
+
+COLORREF DecodePixel(const Format& format, const Channels& channels, const std::uint8_t* row,
+                     std::int64_t column) {
   switch (format.bitCount) {
     case 1:
     case 2:
@@ -80,16 +94,15 @@ COLORREF DecodePixel(const Format& format, const std::array<Channel, 3>& channel
     default: {
       const std::uint32_t value =
           format.bitCount == 16 ? U16(row + column * 2) : U32(row + column * 4);
-      return MakeColor(channels[0].Extract(value), channels[1].Extract(value),
-                       channels[2].Extract(value));
+      const auto& [red, green, blue] = channels.value();
+      return MakeColor(red.Extract(value), green.Extract(value), blue.Extract(value));
     }
   }
 }
 
 // Seeks to each window row and reads only the bytes of the window's columns.
 void DecodeRows(ByteSource& source, const Format& format, Window& window) {
-  const std::array<Channel, 3> channels{Channel(format.masks[0]), Channel(format.masks[1]),
-                                        Channel(format.masks[2])};
+  const Channels channels = MaskChannels(format);
   const auto bitsPerPixel = static_cast<std::uint64_t>(format.bitCount);
   std::vector<std::uint8_t> row((static_cast<std::uint64_t>(window.width) * bitsPerPixel + 7) / 8);
   for (int top = 0; top < window.height; ++top) {
