@@ -12,4 +12,6 @@ fi
 script/package
 deb="out/texcube_${VERSION}_$(dpkg --print-architecture).deb"
 [[ -f "$deb" ]] || { echo "FAIL: script/package made no $deb" >&2; exit 1; }
-script/clean-room --with "$deb" bash tests/install/in_root.sh "$deb"
+# The root has no compiler: the tether the tests start things through comes along, built here.
+tests/support/tether --path >/dev/null
+script/clean-room --with "$deb" --with build/tether bash tests/install/in_root.sh "$deb"

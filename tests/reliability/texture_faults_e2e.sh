@@ -52,9 +52,7 @@ start_texcube_unreadable() {
   command -v setpriv >/dev/null || return 1
   chmod 755 "$WORKDIR"  # mktemp's folder is root's alone
   setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$TEXCUBE" || return 1
-  (cd "$WORKDIR" && exec setpriv --reuid=65534 --regid=65534 --clear-groups "$TEXCUBE" \
-    2>"$WORKDIR/stderr") &
-  TEXCUBE_PID=$!
+  run_viewer "$WORKDIR" setpriv --reuid=65534 --regid=65534 --clear-groups "$TEXCUBE"
 }
 
 viewer_state() {

@@ -1,13 +1,17 @@
 # The one way this project starts a private X server. Sourced by script/xvfb-session, the
 # end-to-end helpers (tests/e2e/lib.sh) and the test-display fixture (tests/support/test_display).
 #
-# start_xvfb [extra Xvfb arguments...]: starts Xvfb on a free display number; sets XVFB_PID and
-# XVFB_DISPLAY (":N"). Returns non-zero when the server does not come up within five seconds.
+# start_xvfb [extra Xvfb arguments...]: starts Xvfb on a free display number; sets XVFB_PID (its
+# tether's: kill and wait for that) and XVFB_DISPLAY (":N"). Returns non-zero when the server does
+# not come up within five seconds. The server ends with this shell however it ends (the tether),
+# or with process XVFB_OWNER instead when that is set.
+source "$(dirname "${BASH_SOURCE[0]}")/tether.sh"
 start_xvfb() {
   local displayfile
   displayfile=$(mktemp)
   # -noreset: the server must not reset when one client quits and before the next connects.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$displayfile" \
+  "$TETHER" ${XVFB_OWNER:+--owner "$XVFB_OWNER"} -- \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$displayfile" \
     </dev/null >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
