@@ -113,11 +113,10 @@ case "${1:?which case}" in
       texcube_window >/dev/null
       # A viewer started by a shell that the owner started.
       mkdir "$WORKDIR/other" && cp "$TEXTURE" "$WORKDIR/other/"
-      "$TETHER" -- bash -c "cd \"\$1\" && \"\$2\" & wait" shell "$WORKDIR/other" "$TEXCUBE" &
-      for _ in $(seq 200); do
-        (($(xdotool search --onlyvisible --name "^texcube\$" 2>/dev/null | wc -l) >= 2)) && break
-        sleep 0.1
-      done'
+      "$TETHER" -- bash -c "cd \"\$1\" && \"\$2\" & echo \$! >\"\$3\"; wait" \
+        shell "$WORKDIR/other" "$TEXCUBE" "$WORKDIR/other.pid" &
+      other=$(tether_pid "$WORKDIR/other.pid")
+      kill -0 "$other"'
     ;;
   weston)
     need Xvfb weston
