@@ -65,7 +65,7 @@ start_weston() {
 
 # start_window_manager: openbox on the private Xvfb, its windows framed; sets WM_PID.
 start_window_manager() {
-  openbox --sm-disable >"$WORKDIR/openbox.log" 2>&1 &
+  "$TETHER" -- openbox --sm-disable >"$WORKDIR/openbox.log" 2>&1 &
   WM_PID=$!
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
@@ -79,6 +79,7 @@ wayland_key() { xdotool key --window "$WESTON_WINDOW" --delay 50 "$@"; }
 
 cleanup() {
   [[ -n "${TEXCUBE_PID:-}" ]] && kill -9 "$TEXCUBE_PID" 2>/dev/null || true
+  [[ -n "${TEXCUBE_JOB:-}" ]] && kill "$TEXCUBE_JOB" 2>/dev/null || true
   [[ -n "${OTHER_PID:-}" ]] && kill "$OTHER_PID" 2>/dev/null || true
   [[ -n "${WATCH_PID:-}" ]] && kill "$WATCH_PID" 2>/dev/null || true
   [[ -n "${WESTON_PID:-}" ]] && kill "$WESTON_PID" 2>/dev/null || true
@@ -97,6 +98,20 @@ mkdir -p "$ARTIFACTS"
 
 use_texture() { cp "$1" "$WORKDIR/texture1.bmp"; }
 
+# run_viewer FOLDER COMMAND...: runs COMMAND (the viewer, or what starts it) in FOLDER in the
+# background, its standard error to $WORKDIR/stderr, tethered: it and whatever it starts (a zenity
+# dialog, Wine's processes) end with this shell, however the shell ends. Sets TEXCUBE_PID, the
+# command's own process (its windows, its /proc entry), and TEXCUBE_JOB, its tether, the child of
+# this shell that wait_exit waits for.
+run_viewer() {
+  local folder=$1 pidfile
+  shift
+  pidfile=$(mktemp -u "$WORKDIR/viewer-XXXXXX.pid")
+  (cd "$folder" && exec "$TETHER" --pid-file "$pidfile" -- "$@" 2>"$WORKDIR/stderr") &
+  TEXCUBE_JOB=$!
+  TEXCUBE_PID=$(tether_pid "$pidfile") || fail "the viewer did not start"
+}
+
 # start_texcube: runs the viewer in WORKDIR; its standard error goes to $WORKDIR/stderr.
 # TEXCUBE_ENV holds `env` arguments for it (start_weston sets them); a TEXCUBE_LAUNCHER (Wine's
 # loader, for the Windows build) runs it.
@@ -104,9 +119,8 @@ TEXCUBE_ENV=()
 start_texcube() {
   local hide=()
   [[ "$MESSAGE_PATH" != none ]] || hide=(env PATH=/nonexistent)  # no zenity to be found
-  (cd "$WORKDIR" && exec env "${TEXCUBE_ENV[@]}" "${hide[@]}" ${TEXCUBE_LAUNCHER:+"$TEXCUBE_LAUNCHER"} \
-    "$TEXCUBE" 2>"$WORKDIR/stderr") &
-  TEXCUBE_PID=$!
+  run_viewer "$WORKDIR" env "${TEXCUBE_ENV[@]}" "${hide[@]}" \
+    ${TEXCUBE_LAUNCHER:+"$TEXCUBE_LAUNCHER"} "$TEXCUBE"
 }
 
 # expect_no_messages [WHAT]: the viewer has written nothing on standard error.
@@ -159,7 +173,7 @@ expect_stored_geometry() {
 # the focus, given directly (the default) or asked of the window manager; sets OTHER_PID.
 # end_other_program: that program ends.
 focus_other_program() {
-  xmessage -geometry +900+700 "another program" &
+  "$TETHER" -- xmessage -geometry +900+700 "another program" &
   OTHER_PID=$!
   xdotool "${1:-windowfocus}" --sync "$(wait_for_window xmessage)"
 }
@@ -212,7 +226,7 @@ answer_message() {
 # hand the same id to the next box.
 watch_window() {
   WATCH_LOG="$WORKDIR/watch.log"
-  xev -id "$1" -event structure -event property >"$WATCH_LOG" 2>&1 &
+  "$TETHER" -- xev -id "$1" -event structure -event property >"$WATCH_LOG" 2>&1 &
   WATCH_PID=$!
   for _ in $(seq 50); do
     # A property change of our own tells when xev is listening: it reports that change too.
@@ -309,14 +323,14 @@ wait_for_frame() {
 }
 
 # wait_exit SECONDS: waits for the viewer to end; sets EXIT_STATUS (call it directly, not in $(...),
-# since only this shell can collect its child's status).
+# since only this shell can collect its child's status: the tether's, which is the viewer's).
 wait_exit() {
   local seconds=$1
   for _ in $(seq $((seconds * 10))); do
     if ! kill -0 "$TEXCUBE_PID" 2>/dev/null || [[ $(ps -o stat= -p "$TEXCUBE_PID") == Z* ]]; then
       EXIT_STATUS=0
-      wait "$TEXCUBE_PID" || EXIT_STATUS=$?
-      TEXCUBE_PID=
+      wait "$TEXCUBE_JOB" || EXIT_STATUS=$?
+      TEXCUBE_PID= TEXCUBE_JOB=
       return 0
     fi
     sleep 0.1

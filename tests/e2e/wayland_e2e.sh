@@ -71,7 +71,7 @@ b=$(screenshot wayland-spinning-b)
 echo "keys: ok"
 
 # Another client takes the focus: no frames, next to no CPU; with it gone the cube turns again.
-weston-flower >/dev/null 2>&1 &
+"$TETHER" -- weston-flower >/dev/null 2>&1 &
 OTHER_PID=$!
 sleep 2
 idle=$(ticks_over 3)

@@ -19,5 +19,7 @@ script/package
 deb="out/texcube_${VERSION}_$(dpkg --print-architecture).deb"
 [[ -f "$deb" ]] || { echo "FAIL: script/package made no $deb" >&2; exit 1; }
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-"${as_root[@]}" script/clean-room --release "$release" --with "$deb" \
+# The root has no compiler: the tether the tests start things through comes along, built here.
+tests/support/tether --path >/dev/null
+"${as_root[@]}" script/clean-room --release "$release" --with "$deb" --with build/tether \
   bash tests/install/in_root.sh "$deb"

@@ -9,7 +9,7 @@ entry_key() {
 
 # launch_from_entry FILE [PREFIX...]: runs the entry's Exec= command (field codes such as %f
 # dropped) in its Path= folder, behind PREFIX if given (e.g. a switch to another user). Standard
-# error goes to $WORKDIR/stderr; sets TEXCUBE_PID.
+# error goes to $WORKDIR/stderr; sets TEXCUBE_PID and TEXCUBE_JOB (run_viewer).
 launch_from_entry() {
   local entry=$1 command folder
   shift
@@ -18,8 +18,7 @@ launch_from_entry() {
   [[ -n "$command" && -n "$folder" ]] || fail "$entry has no Exec= or no Path="
   local argv
   read -ra argv <<<"$command"
-  (cd "$folder" && exec "$@" "${argv[@]}" 2>"$WORKDIR/stderr") &
-  TEXCUBE_PID=$!
+  run_viewer "$folder" "$@" "${argv[@]}"
 }
 
 # expect_picture_from_entry FILE [PREFIX...]: started from the entry, the viewer says nothing,

@@ -16,11 +16,10 @@ export LP_NUM_THREADS=0
 # --keep-debuginfo: Mesa unloads its driver before the leak check, which would leave the
 # driver's frames nameless and so beyond any suppression. --child-silent-after-fork: D-Bus forks
 # to look for a session bus; that child is not the viewer.
-(cd "$WORKDIR" && exec valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+run_viewer "$WORKDIR" valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
   --show-leak-kinds=definite --errors-for-leak-kinds=definite --keep-debuginfo=yes \
   --child-silent-after-fork=yes --num-callers=40 --gen-suppressions=all \
-  --suppressions="$suppressions" --log-file="$log" "$TEXCUBE" 2>"$WORKDIR/stderr") &
-TEXCUBE_PID=$!
+  --suppressions="$suppressions" --log-file="$log" "$TEXCUBE"
 
 # Start-up under Valgrind takes several seconds (Mesa's driver and LLVM are large).
 win=

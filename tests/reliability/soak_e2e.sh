@@ -100,6 +100,7 @@ for blending in off on; do
 done
 storm &
 STORM_PID=$!
+"$TETHER" --adopt "$STORM_PID" &  # the storm ends with this script, however it ends
 stop_storm() {
   [[ -n "${STORM_PID:-}" ]] || return 0
   touch "$WORKDIR/stop"

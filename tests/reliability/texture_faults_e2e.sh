@@ -58,9 +58,7 @@ start_texcube_unreadable() {
   mkdir "$WORKDIR/home"
   cp "$TEXCUBE" "$WORKDIR/home/texcube"
   chown -R 65534:65534 "$WORKDIR/home"
-  (cd "$WORKDIR" && exec env HOME="$WORKDIR/home" "${nobody[@]}" "$WORKDIR/home/texcube" \
-    2>"$WORKDIR/stderr") &
-  TEXCUBE_PID=$!
+  run_viewer "$WORKDIR" env HOME="$WORKDIR/home" "${nobody[@]}" "$WORKDIR/home/texcube"
 }
 
 viewer_state() {

@@ -5,14 +5,16 @@
 # client fills the output) on BACKEND (x11-backend.so inside DISPLAY's server, or
 # headless-backend.so), in a fresh private runtime folder, on a socket of its own, logging to LOG.
 # Exports XDG_RUNTIME_DIR and WAYLAND_DISPLAY, sets WESTON_PID; non-zero when no socket appears
-# within twenty seconds. The caller stops WESTON_PID and removes XDG_RUNTIME_DIR.
+# within twenty seconds. The caller stops WESTON_PID (weston's tether: weston ends with this shell
+# however it ends) and removes XDG_RUNTIME_DIR.
+source "$(dirname "${BASH_SOURCE[0]}")/tether.sh"
 start_weston_server() {
   local backend=$1 log=$2
   shift 2
   XDG_RUNTIME_DIR=$(mktemp -d)
   chmod 0700 "$XDG_RUNTIME_DIR"
   export XDG_RUNTIME_DIR WAYLAND_DISPLAY="texcube-$$-$RANDOM"
-  weston --backend="$backend" --shell=kiosk-shell.so --socket="$WAYLAND_DISPLAY" --debug \
+  "$TETHER" -- weston --backend="$backend" --shell=kiosk-shell.so --socket="$WAYLAND_DISPLAY" --debug \
     --no-config "$@" </dev/null >"$log" 2>&1 &
   WESTON_PID=$!
   for _ in $(seq 200); do

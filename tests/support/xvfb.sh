@@ -1,8 +1,11 @@
 # The one way this project starts a private X server. Sourced by script/xvfb-session, the
 # end-to-end helpers (tests/e2e/lib.sh) and the test-display fixture (tests/support/test_display).
 #
-# start_xvfb [extra Xvfb arguments...]: starts Xvfb on a free display number; sets XVFB_PID and
-# XVFB_DISPLAY (":N"). Returns non-zero when the server does not come up within five seconds.
+# start_xvfb [extra Xvfb arguments...]: starts Xvfb on a free display number; sets XVFB_PID (its
+# tether's: kill and wait for that) and XVFB_DISPLAY (":N"). Returns non-zero when the server does
+# not come up within five seconds. The server ends with this shell however it ends (the tether),
+# or with process XVFB_OWNER instead when that is set.
+source "$(dirname "${BASH_SOURCE[0]}")/tether.sh"
 start_xvfb() {
   local displayfile
   displayfile=$(mktemp)
@@ -10,7 +13,8 @@ start_xvfb() {
   # -nolisten local: no socket in Linux's abstract namespace, which every root on the machine
   # shares. A server in a clean root (the package test) would otherwise take the same display
   # number as one outside it, and the clients of either would reach the other's server.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten local -noreset "$@" \
+  "$TETHER" ${XVFB_OWNER:+--owner "$XVFB_OWNER"} -- \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten local -noreset "$@" \
     3>"$displayfile" \
     </dev/null >/dev/null 2>&1 &
   XVFB_PID=$!

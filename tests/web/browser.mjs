@@ -3,7 +3,8 @@
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, extname, normalize } from 'node:path';
+import { join, extname, normalize, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { decodePng } from './png.mjs';
 
@@ -28,10 +29,12 @@ export async function servePage(root) {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
 
+// The system's Chromium (or CHROMIUM) through ./chromium, which tethers it to this process: the
+// browser and all its processes end with the tests, however they end.
 export async function launchBrowser() {
   const profile = mkdtempSync(join(tmpdir(), 'texcube-chromium-'));
   const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    executablePath: join(dirname(fileURLToPath(import.meta.url)), 'chromium'),
     headless: true,
     userDataDir: profile,
     args: [
