@@ -10,12 +10,12 @@ start_xvfb() {
   local displayfile
   displayfile=$(mktemp)
   # -noreset: the server must not reset when one client quits and before the next connects.
-  # -nolisten local: no socket in Linux's abstract namespace, which every root on the machine
-  # shares. A server in a clean root (the package test) would otherwise take the same display
-  # number as one outside it, and the clients of either would reach the other's server.
+  # Its socket in Linux's abstract namespace stays: every root on the machine shares that
+  # namespace, and a display number whose abstract socket is taken (by a server in a clean root,
+  # whose lock files are elsewhere) is passed over, so clients, which try that socket first,
+  # never reach another root's server.
   "$TETHER" ${XVFB_OWNER:+--owner "$XVFB_OWNER"} -- \
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten local -noreset "$@" \
-    3>"$displayfile" \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$displayfile" \
     </dev/null >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
