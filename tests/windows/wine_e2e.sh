@@ -27,7 +27,7 @@ locate_client() {
         /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
     done | sort -k3,3nr | head -n1) || true  # an empty list is the failure just below
   [[ -n "$w" ]] || fail "no client window inside the frame"
-  CLIENT_W=$w CLIENT_H=$h
+  CLIENT_X=$x CLIENT_Y=$y CLIENT_W=$w CLIENT_H=$h
   CENTRE_X=$((x + w / 2)) CENTRE_Y=$((y + h / 2))
   MARKER_X=$((CENTRE_X - 115)) MARKER_Y=$((CENTRE_Y + 115))
   echo "client area ${w}x${h} at ($x, $y)"
@@ -55,10 +55,19 @@ for _ in $(seq 100); do
 done
 
 case "${1:?which case}" in
-  geometry)  # the stored outer frame, and the client area the frame leaves of it
+  geometry)  # the stored outer frame, and the client area the system's borders leave inside it
     start_textured
     expect_stored_geometry "$win"
-    ((CLIENT_W == 640 && CLIENT_H == 480)) || fail "client area ${CLIENT_W}x${CLIENT_H}"
+    # Console output is in text mode on Windows: the line ends in CR LF.
+    borders=$("$TEXCUBE_LAUNCHER" "$FRAME_BORDERS" | tr -d '\r') || fail "frame_borders failed"
+    [[ "$borders" =~ ^[0-9]+\ [0-9]+\ [0-9]+\ [0-9]+$ ]] || fail "frame_borders said '$borders'"
+    read -r left top right bottom <<<"$borders"
+    echo "borders: left $left, top $top, right $right, bottom $bottom"
+    ((top > bottom)) || fail "no caption in the borders ($borders)"
+    ((CLIENT_X == 110 + left && CLIENT_Y == 46 + top)) ||
+      fail "client area at ($CLIENT_X, $CLIENT_Y), not inside the borders"
+    ((CLIENT_W == 648 - left - right && CLIENT_H == 507 - top - bottom)) ||
+      fail "client area ${CLIENT_W}x${CLIENT_H}, not the frame less its borders"
     xdotool windowfocus --sync "$win"
     xdotool key Escape  # to the focused viewer: its window is gone before the key-up
     expect_exit_zero Escape
@@ -66,7 +75,7 @@ case "${1:?which case}" in
   picture)  # the bundled picture, the right way round
     start_textured
     expect_no_messages
-    expect_bundled_picture "$(screenshot wine-picture)"
+    expect_bundled_picture "$(screenshot wine-picture)" "$CENTRE_X" "$CENTRE_Y" "$CLIENT_H"
     xdotool windowfocus --sync "$win"
     xdotool key Escape  # to the focused viewer: its window is gone before the key-up
     expect_exit_zero Escape
