@@ -29,7 +29,7 @@ constexpr const char* kFacePixels =
     ;
 
 struct Weight {
-  double own, far;
+  double own, behind;
 };
 
 struct Probe {
@@ -55,7 +55,7 @@ FacePixels ReadFacePixels() {
     if (kind == "weight") {
       std::string setting;
       Weight w{};
-      fields >> setting >> w.own >> w.far;
+      fields >> setting >> w.own >> w.behind;
       table.weights[setting] = w;
     } else if (kind == "probe") {
       Probe p;
@@ -73,8 +73,8 @@ constexpr int kBlue = 0x40;
 // Filters, perspective interpolation and one pixel of rounding in the probe's place.
 constexpr int kTolerance = 10;
 
-int Mix(Weight w, int own, int far) {
-  return std::min(255, static_cast<int>(std::lround(w.own * own + w.far * far)));
+int Mix(Weight w, int own, int behind) {
+  return std::min(255, static_cast<int>(std::lround(w.own * own + w.behind * behind)));
 }
 
 // setting ("plain", "lit", "blended", "lit+blended"), filter index
