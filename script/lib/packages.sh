@@ -20,8 +20,8 @@ packages_build=(
 # with.
 packages_run=(libgl1-mesa-dri xfonts-base)
 # A private X server, real keys, screenshots (script/run's headless mode, and every test that
-# draws).
-packages_display=(xvfb xauth xdotool x11-utils imagemagick procps)
+# draws), and the C compiler that builds the tether everything started beside them runs under.
+packages_display=(xvfb xauth xdotool x11-utils imagemagick procps gcc libc6-dev)
 # The rest of the everyday tests: memcheck, clean roots for the installed package; on Wayland,
 # window decorations and message dialogs, and a compositor and an X11 window manager to test under.
 packages_test=(
