@@ -7,6 +7,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <share.h>
 #else
 #include <unistd.h>
 #endif
@@ -33,7 +34,13 @@ namespace {
 // The few file calls the source needs, on each system's own terms.
 #ifdef _WIN32
 // Binary mode: the C runtime's default text mode would turn "\r\n" into "\n" and stop at 0x1A.
-int OpenForReading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+// Others may read the picture while it is open, but not write it: no one changes the bytes under
+// the reader between its reads.
+int OpenForReading(const char* path) {
+  int fd = -1;
+  if (::_sopen_s(&fd, path, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0) != 0) return -1;
+  return fd;
+}
 
 bool RegularFileSize(int fd, std::uint64_t& size) {
   struct _stat64 info = {};

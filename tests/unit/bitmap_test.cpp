@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "bitmap/byte_source.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/temp_folder.h"
 
@@ -632,6 +638,29 @@ TEST_F(BitmapFiles, PathsThatAreNotReadableFilesCannotOpen) {
     EXPECT_EQ(bitmap.LoadFromFile(path), BitmapError::CannotOpen) << path;
   }
 }
+
+#ifdef _WIN32
+// Only Windows has share modes: while the reader holds the picture, another program may read it
+// but not open it for writing; once the reader is done, it may.
+TEST_F(BitmapFiles, OthersMayNotWriteThePictureWhileItIsOpen) {
+  const std::string path = Write("open.bmp", Plain24());
+  const auto othersCanOpen = [&](int access) {
+    int fd = -1;
+    if (::_sopen_s(&fd, path.c_str(), access | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
+      return false;
+    }
+    ::_close(fd);
+    return true;
+  };
+  {
+    bitmap::detail::FileSource source(path);
+    ASSERT_EQ(source.Size(), Plain24().size()) << "the reader did not open the picture";
+    EXPECT_FALSE(othersCanOpen(_O_WRONLY)) << "a writer got in while the picture was open";
+    EXPECT_TRUE(othersCanOpen(_O_RDONLY)) << "reading alongside must stay allowed";
+  }
+  EXPECT_TRUE(othersCanOpen(_O_WRONLY)) << "the picture stayed locked after the reader was done";
+}
+#endif
 
 // Root reads through any file mode, so as root the load runs in a child that has dropped to
 // an unprivileged user; the child first proves the file really is unreadable to it.
