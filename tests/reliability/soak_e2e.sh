@@ -9,7 +9,10 @@ minutes=${1:-10}
 duration=$((minutes * 60))
 # Memory is compared after this, once every state has been drawn many times over.
 settle=$((duration >= 180 ? 60 : duration / 3))
-max_growth_kib=1024
+# The driver's own swing between states (below) reaches a little over 1 MiB with Mesa 25
+# (Debian 13: 1028 KiB in a one-minute run); a leak of a texture a key press, or of anything a
+# frame, grows far past this within the run.
+max_growth_kib=2048
 max_still_seconds=5
 sample_every=2
 
