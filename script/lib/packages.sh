@@ -35,6 +35,8 @@ packages_web=(emscripten cmake ninja-build python3)
 packages_web_test=(chromium nodejs:node npm:npm)
 # The Debian package: shlibdeps comes with dpkg-dev; lintian and the two metadata validators.
 packages_package=(dpkg-dev lintian desktop-file-utils appstream)
+# Continuous integration's ordinary user, who may use sudo without a password (.ci/as-user).
+packages_ci=(sudo)
 # The Windows build: the cross compilers, Wine, and what its tests drive the viewer with.
 packages_windows=(
   cmake ninja-build zip dpkg-dev googletest

@@ -153,7 +153,8 @@ case "${1:?which case}" in
         >"$WORKDIR/chromium.log" 2>&1 &
       for _ in $(seq 200); do grep -q "DevTools listening" "$WORKDIR/chromium.log" && break; sleep 0.1; done
       grep -q "DevTools listening" "$WORKDIR/chromium.log" || { cat "$WORKDIR/chromium.log"; exit 1; }
-      grep -q "Serving HTTP" "$WORKDIR/http.log" || sleep 1'
+      for _ in $(seq 200); do grep -q "Serving HTTP" "$WORKDIR/http.log" && break; sleep 0.1; done
+      grep -q "Serving HTTP" "$WORKDIR/http.log" || { cat "$WORKDIR/http.log"; exit 1; }'
     ;;
   stop_on_failure)
     need Xvfb ctest
