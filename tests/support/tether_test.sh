@@ -75,7 +75,8 @@ owner_case() {
   local owner=$!
   for _ in $(seq 600); do
     [[ -e "$work/ready" ]] && break
-    kill -0 "$owner" 2>/dev/null || fail "the owner ended before it was ready"
+    # An owner that has ended stays a zombie until waited for: ask for its state, not kill -0.
+    [[ -n "$(start_time "$owner")" ]] || fail "the owner ended before it was ready"
     sleep 0.1
   done
   [[ -e "$work/ready" ]] || fail "the owner was not ready within 60 s"
@@ -146,7 +147,8 @@ case "${1:?which case}" in
     [[ -x "${CHROMIUM:-/usr/bin/chromium}" ]] || { echo "SKIP: chromium is not installed"; exit 77; }
     owner_case '
       mkdir "$WORKDIR/site" && echo hello >"$WORKDIR/site/index.html"
-      "$TETHER" -- python3 -m http.server 0 --bind 127.0.0.1 --directory "$WORKDIR/site" \
+      # -u: the "Serving HTTP" line is written at once, not when the buffer fills.
+      "$TETHER" -- python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$WORKDIR/site" \
         >"$WORKDIR/http.log" 2>&1 &
       "$1/tests/web/chromium" --headless --no-sandbox --disable-gpu --no-first-run \
         --user-data-dir="$WORKDIR/profile" --remote-debugging-port=0 about:blank \
