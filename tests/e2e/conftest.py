@@ -1,0 +1,85 @@
+"""Fixtures of the end-to-end tests: each desktop and everything started on it ends with its test,
+whatever happens in it. Expects TEXCUBE (the binary), TEXTURE (the bundled picture) and ARTIFACTS
+(where screenshots go) in the environment, as CTest gives them."""
+import os
+import shutil
+import sys
+
+import pytest
+
+sys.path.insert(0, os.path.dirname(__file__))
+
+from harness.desktops import Weston, X11Desktop, start_window_manager  # noqa: E402
+
+
+def need(*tools):
+    """Skips the test (and so the run: see below) when a tool is not installed."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            pytest.skip(f"{tool} is not installed")
+
+
+@pytest.fixture(scope="session")
+def artifacts():
+    folder = os.environ.get("ARTIFACTS") or os.path.join(os.path.dirname(__file__), "..", "..",
+                                                         "build", "e2e-artifacts")
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+@pytest.fixture
+def make_desktop(tmp_path, artifacts, request):
+    """make_desktop(message_path="x11", xvfb_args=(), size=...): a fresh private X server. Its
+    screenshots are kept under the test's name."""
+    need("Xvfb")
+    made = []
+    prefix = request.node.name.replace("[", "-").replace("]", "").replace("/", "-")
+
+    def make(**kwargs):
+        if kwargs.get("message_path") == "zenity":
+            need("zenity")
+        desktop = X11Desktop(str(tmp_path), artifacts, **kwargs)
+        desktop.shot_prefix = prefix
+        made.append(desktop)
+        return desktop
+
+    yield make
+    for desktop in reversed(made):
+        desktop.close()
+
+
+@pytest.fixture
+def desktop(make_desktop):
+    """A bare private X server (no window manager): the viewer's messages are SDL's own boxes."""
+    return make_desktop()
+
+
+@pytest.fixture
+def window_manager(desktop):
+    need("openbox")
+    start_window_manager(desktop)
+    return desktop
+
+
+@pytest.fixture
+def make_weston(desktop):
+    """make_weston(*weston arguments, headless=False): weston on the test's X server."""
+    need("weston")
+    started = []
+
+    def make(*extra, headless=False):
+        compositor = Weston(desktop, *extra, headless=headless)
+        started.append(compositor)
+        return compositor
+
+    yield make
+    for compositor in reversed(started):
+        compositor.stop()
+
+
+def pytest_sessionfinish(session, exitstatus):
+    """A skipped test is a tool missing on this machine: the run says so to CTest (status 77, which
+    it reports as skipped, and script/test refuses) instead of passing."""
+    reporter = session.config.pluginmanager.get_plugin("terminalreporter")
+    if exitstatus == 0 and reporter is not None and reporter.stats.get("skipped"):
+        session.exitstatus = 77

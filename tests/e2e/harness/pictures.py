@@ -1,0 +1,136 @@
+"""What the pictures must show: colours compared with a tolerance, telling pixels of the bundled
+picture and of every face (tables shared with the other builds' tests), screenshots kept."""
+import math
+import os
+
+from . import placement
+
+HERE = os.path.dirname(__file__)
+TELLING_PIXELS = os.path.join(HERE, "..", "telling_pixels.txt")
+FACE_PIXELS = os.path.join(HERE, "..", "..", "gl", "face_pixels.txt")
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+YELLOW = (255, 255, 0)
+
+
+def close_to(colour, expected, tolerance=8):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+def brightness(colour):
+    return sum(colour)
+
+
+def telling_pixels():
+    """(name, dx, dy, (r, g, b)) of the bundled picture on the front face at the start, measured
+    from the face's centre for a client area of the stored height."""
+    rows = []
+    with open(TELLING_PIXELS) as table:
+        for line in table:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            name, dx, dy, rgb = line.split("|")
+            rows.append((name, int(dx), int(dy), tuple(int(v) for v in rgb.split())))
+    return rows
+
+
+class FaceTable:
+    """tests/gl/face_pixels.txt: the weights of each setting and the probes of each face."""
+
+    def __init__(self, path=FACE_PIXELS):
+        self.weights = {}
+        self.probes = []
+        with open(path) as table:
+            for line in table:
+                words = line.split()
+                if not words or words[0].startswith("#"):
+                    continue
+                if words[0] == "weight":
+                    self.weights[words[1]] = (float(words[2]), float(words[3]))
+                elif words[0] == "probe":
+                    face = words[1]
+                    angle_x, angle_y, u, v = (float(w) for w in words[2:6])
+                    own = tuple(int(w) for w in words[6:8])
+                    far = tuple(int(w) for w in words[8:10])
+                    self.probes.append((face, angle_x, angle_y, u, v, own, far))
+
+    def expected(self, setting, own, far):
+        """The colour a probe shows in a setting: the weighted texels, blue 64 times the sum."""
+        w_own, w_far = self.weights[setting]
+        red = w_own * own[0] + w_far * far[0]
+        green = w_own * own[1] + w_far * far[1]
+        blue = 64 * (w_own + w_far)
+        return tuple(min(255, round(c)) for c in (red, green, blue))
+
+
+def half_size(client_height=placement.HEIGHT):
+    """Half the facing face's size in pixels at the start distance (5): the face at depth 4 under a
+    45-degree field of view."""
+    return client_height / 2 / (4 * math.tan(math.radians(22.5)))
+
+
+class Shot:
+    """A screenshot, kept as an artifact under its name, read pixel by pixel."""
+
+    def __init__(self, image, path):
+        self.image = image
+        self.path = path
+
+    def at(self, x, y):
+        return self.image.getpixel((int(x), int(y)))[:3]
+
+    def samples(self, points):
+        return [self.at(x, y) for x, y in points]
+
+    def __str__(self):
+        return self.path
+
+
+def bundled_picture_faults(shot, centre, height=placement.HEIGHT):
+    """Where the bundled picture does not show the right way round on the front face (a quarter
+    turn counter-clockwise), for a client area `height` pixels high with its centre at `centre`;
+    the black clear colour must show outside the cube. An empty list when all is well."""
+    faults = []
+    rows = telling_pixels() + [("black clear colour outside the cube", -304, -233, BLACK)]
+    for name, dx, dy, expected in rows:
+        x = centre[0] + dx * height / placement.HEIGHT
+        y = centre[1] + dy * height / placement.HEIGHT
+        colour = shot.at(x, y)
+        if not close_to(colour, expected):
+            faults.append(f"{name} at ({dx}, {dy}) should be {expected} but is {colour} ({shot})")
+    return faults
+
+
+def centroid(image, colour, near=None, reach=100, tolerance=40):
+    """(x, y) of the mean position of the pixels near `colour` in a picture (within `reach` of the
+    point `near`, when given), or None."""
+    width, height = image.size
+    left, top, right, bottom = 0, 0, width, height
+    if near is not None:
+        left, top = max(0, int(near[0]) - reach), max(0, int(near[1]) - reach)
+        right, bottom = min(width, int(near[0]) + reach), min(height, int(near[1]) + reach)
+    data = image.load()
+    sx = sy = n = 0
+    for y in range(top, bottom, 2):
+        for x in range(left, right, 2):
+            if close_to(data[x, y][:3], colour, tolerance):
+                sx += x
+                sy += y
+                n += 1
+    return None if n == 0 else (sx / n, sy / n)
+
+
+def contrast(image, box):
+    """The standard deviation of grey over a box (left, top, right, bottom) of a picture: high on a
+    crisp black-and-white checkerboard, low once filtering has blurred it to grey."""
+    from PIL import ImageStat
+    return ImageStat.Stat(image.crop(box).convert("L")).stddev[0]
+
+
+def extent(image, row):
+    """(first, last) column of a row that is not the black clear colour, or None."""
+    width = image.size[0]
+    columns = [x for x in range(width) if brightness(image.getpixel((x, row))[:3]) > 24]
+    return (columns[0], columns[-1]) if columns else None

@@ -1,0 +1,90 @@
+"""Starting helpers tied to this process: each command runs under the project's tether, which ends
+it and whatever it started when this process ends, however it ends (SIGKILL included)."""
+import os
+import signal
+import subprocess
+import tempfile
+import time
+
+from .waiting import wait_until
+
+TETHER = os.environ.get("TETHER") or subprocess.run(
+    [os.path.join(os.path.dirname(__file__), "..", "..", "support", "tether"), "--path"],
+    check=True, capture_output=True, text=True).stdout.strip()
+
+
+class Tethered:
+    """A command started under the tether. `pid` is the command's own process (its windows, its
+    /proc entry); `process` is the tether, whose exit status is the command's."""
+
+    def __init__(self, argv, cwd=None, env=None, stdout=None, stderr=None, stdin=subprocess.DEVNULL,
+                 pass_fds=()):
+        folder = tempfile.mkdtemp(prefix="tether-")
+        pid_file = os.path.join(folder, "pid")
+        self.argv = list(argv)
+        self.process = subprocess.Popen(
+            [TETHER, "--pid-file", pid_file, "--", *argv], cwd=cwd, env=env, stdin=stdin,
+            stdout=stdout, stderr=stderr, pass_fds=pass_fds)
+        try:
+            self.pid = wait_until(lambda: _read_pid(pid_file), f"{argv[0]} to start", 10)
+        finally:
+            if os.path.exists(pid_file):
+                os.unlink(pid_file)
+            os.rmdir(folder)
+
+    def running(self):
+        """True while the command itself runs (a zombie has ended)."""
+        try:
+            with open(f"/proc/{self.pid}/stat") as stat:
+                return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+        except FileNotFoundError:
+            return False
+
+    def wait(self, seconds):
+        """The command's exit status once it has ended; fails if it is still running."""
+        try:
+            return self.process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"{self.argv[0]} still running after {seconds:g} s") from None
+
+    def stop(self):
+        """Ends the command and what it started; waits for the tether."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def cpu_ticks(self):
+        """User and system clock ticks the command has used so far."""
+        with open(f"/proc/{self.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+
+    def status_field(self, name):
+        """A field of /proc/PID/status, as its first word (VmHWM: kB, say)."""
+        with open(f"/proc/{self.pid}/status") as status:
+            for line in status:
+                key, _, value = line.partition(":")
+                if key == name:
+                    return int(value.split()[0])
+        raise KeyError(name)
+
+
+def _read_pid(path):
+    try:
+        with open(path) as pid_file:
+            text = pid_file.read().strip()
+    except FileNotFoundError:
+        return None
+    return int(text) if text else None
+
+
+def cpu_seconds_over(process, seconds):
+    """The CPU time the process used while this one sleeps for `seconds` (an observation window,
+    not a wait before a check)."""
+    before = process.cpu_ticks()
+    time.sleep(seconds)
+    return (process.cpu_ticks() - before) / os.sysconf("SC_CLK_TCK")

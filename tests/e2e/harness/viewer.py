@@ -1,0 +1,52 @@
+"""The real viewer, started as a user starts it: in a folder of its own, its standard error kept."""
+import os
+import shutil
+
+from .processes import Tethered
+from .waiting import wait_until
+
+TEXCUBE = os.environ.get("TEXCUBE", "texcube")
+TEXTURE = os.environ.get("TEXTURE")
+
+
+class Viewer:
+    """One run of the viewer in `folder`. env: the whole environment it gets; launcher: a program
+    that runs it (Wine's loader for the Windows build)."""
+
+    def __init__(self, folder, env, launcher=None, program=None):
+        self.folder = folder
+        self.stderr_path = os.path.join(folder, "..", os.path.basename(folder) + ".stderr")
+        argv = ([launcher] if launcher else []) + [program or TEXCUBE]
+        with open(self.stderr_path, "w") as stderr:
+            self.process = Tethered(argv, cwd=folder, env=env, stdout=None, stderr=stderr)
+        self.pid = self.process.pid
+        self.status = None
+
+    def said(self):
+        """What the viewer has written on standard error, line by line."""
+        with open(self.stderr_path, errors="replace") as stderr:
+            return stderr.read().splitlines()
+
+    def running(self):
+        return self.status is None and self.process.running()
+
+    def wait_exit(self, seconds=10):
+        """Its exit status, once it has ended."""
+        if self.status is None:
+            self.status = self.process.wait(seconds)
+        return self.status
+
+    def wait_said(self, line, seconds=20):
+        wait_until(lambda: line in self.said(), f"the viewer to say {line!r}", seconds)
+
+    def stop(self):
+        self.process.stop()
+
+
+def make_folder(parent, name, texture=TEXTURE):
+    """A fresh folder for the viewer to start in, with `texture` as its texture1.bmp (None: none)."""
+    folder = os.path.join(parent, name)
+    os.makedirs(folder)
+    if texture:
+        shutil.copy(texture, os.path.join(folder, "texture1.bmp"))
+    return folder

@@ -1,0 +1,276 @@
+"""A private X server and what a test does with it through python-xlib: windows found by title,
+class or process, their geometry, the focus, real key presses (XTEST), screenshots, and frames
+counted as the server sees them drawn (Damage)."""
+import os
+import select
+import threading
+import time
+
+from PIL import Image
+from Xlib import X, XK, Xatom, display, error
+from Xlib.ext import damage, xtest
+
+from .processes import Tethered
+from .waiting import wait_until
+
+
+def start_xvfb(*extra, size="1280x1024x24"):
+    """Xvfb on a free display number (it writes the number on a pipe); returns (process, name)."""
+    read_end, write_end = os.pipe()
+    # -noreset: the server must not reset when one client quits and before the next connects.
+    server = Tethered(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size,
+                       "-nolisten", "tcp", "-noreset", *extra],
+                      stdout=open(os.devnull, "w"), stderr=open(os.devnull, "w"),
+                      pass_fds=(write_end,))
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 10
+    while not number.endswith(b"\n") and time.monotonic() < deadline:
+        ready, _, _ = select.select([read_end], [], [], 0.1)
+        if ready:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+    os.close(read_end)
+    assert number.strip(), "Xvfb did not say its display number within 10 s"
+    return server, ":" + number.decode().strip()
+
+
+class XScreen:
+    """One connection to an X server, for looking and typing."""
+
+    def __init__(self, name):
+        self.name = name
+        self.display = display.Display(name)
+        self.root = self.display.screen().root
+        self.atoms = {}
+
+    def close(self):
+        self.display.close()
+
+    def atom(self, name):
+        if name not in self.atoms:
+            self.atoms[name] = self.display.intern_atom(name)
+        return self.atoms[name]
+
+    # --- windows -------------------------------------------------------------------------------
+
+    def window(self, wid):
+        return self.display.create_resource_object("window", wid)
+
+    def _tree(self, window):
+        try:
+            children = window.query_tree().children
+        except error.XError:
+            return
+        for child in children:
+            yield child
+            yield from self._tree(child)
+
+    def title(self, window):
+        try:
+            name = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+            if name is not None:
+                return name.value.decode("utf-8", "replace")
+            name = window.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
+            return None if name is None else name.value.decode("latin-1")
+        except error.XError:
+            return None
+
+    def wm_class(self, window):
+        try:
+            value = window.get_wm_class()
+        except error.XError:
+            return None
+        return value
+
+    def pid_of(self, window):
+        try:
+            value = window.get_full_property(self.atom("_NET_WM_PID"), Xatom.CARDINAL)
+        except error.XError:
+            return None
+        return None if value is None else value.value[0]
+
+    def viewable(self, window):
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except error.XError:
+            return False
+
+    def find(self, title=None, wm_class=None, pid=None, viewable=True):
+        """The windows, anywhere in the tree, that match every criterion given."""
+        found = []
+        for window in self._tree(self.root):
+            if title is not None and self.title(window) != title:
+                continue
+            if wm_class is not None and (self.wm_class(window) or (None, None))[1] != wm_class:
+                continue
+            if pid is not None and self.pid_of(window) != pid:
+                continue
+            if viewable and not self.viewable(window):
+                continue
+            found.append(window)
+        return found
+
+    def wait_for_window(self, what, seconds=20, **criteria):
+        """The first viewable window that matches, once there is one."""
+        return wait_until(lambda: next(iter(self.find(**criteria)), None),
+                          f"a window showing {what}", seconds)
+
+    def geometry(self, window):
+        """(x, y, width, height) of the window's inside, on the screen."""
+        shape = window.get_geometry()
+        place = window.translate_coords(self.root, 0, 0)
+        return -place.x, -place.y, shape.width, shape.height
+
+    def property_cardinals(self, window, name):
+        value = window.get_full_property(self.atom(name), Xatom.CARDINAL)
+        return None if value is None else list(value.value)
+
+    # --- focus and keys ------------------------------------------------------------------------
+
+    def focus(self, window):
+        """Gives the window the input focus directly (no window manager asked), once it can take it."""
+        def taken():
+            catcher = error.CatchError()
+            window.set_input_focus(X.RevertToParent, X.CurrentTime, onerror=catcher)
+            self.display.sync()
+            return catcher.get_error() is None and self.display.get_input_focus().focus == window
+        wait_until(taken, f"the focus on window {window.id:#x}", 10)
+
+    def focused(self):
+        return self.display.get_input_focus().focus
+
+    def keycode(self, name):
+        keysym = XK.string_to_keysym(name)
+        assert keysym, f"no key named {name}"
+        code = self.display.keysym_to_keycode(keysym)
+        assert code, f"no key code for {name}"
+        return code
+
+    def key(self, *names, modifiers=(), delay=0.02):
+        """Presses and releases each key, as a user types it, to whatever has the focus; modifiers
+        are held around each one."""
+        for name in names:
+            held = [self.keycode(modifier) for modifier in modifiers]
+            for code in held:
+                xtest.fake_input(self.display, X.KeyPress, code)
+            code = self.keycode(name)
+            xtest.fake_input(self.display, X.KeyPress, code)
+            xtest.fake_input(self.display, X.KeyRelease, code)
+            for code in reversed(held):
+                xtest.fake_input(self.display, X.KeyRelease, code)
+            self.display.sync()
+            if delay:
+                time.sleep(delay)
+
+    def click(self, x, y, button=1):
+        xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)
+        self.display.sync()
+        xtest.fake_input(self.display, X.ButtonPress, button)
+        xtest.fake_input(self.display, X.ButtonRelease, button)
+        self.display.sync()
+
+    def close_request(self, window):
+        """Asks the window to close the way a window manager's close box does."""
+        from Xlib.protocol import event
+        message = event.ClientMessage(
+            window=window, client_type=self.atom("WM_PROTOCOLS"),
+            data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=X.NoEventMask)
+        self.display.sync()
+
+    # --- pictures ------------------------------------------------------------------------------
+
+    def screenshot(self, area=None):
+        """The screen (or area = (x, y, width, height) of it) as an RGB picture."""
+        geometry = self.root.get_geometry()
+        x, y, width, height = area or (0, 0, geometry.width, geometry.height)
+        raw = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (width, height), raw.data, "raw", "BGRX")
+
+
+class WindowWatch:
+    """Structure events of one window, on a connection of its own, from the moment it is made: a
+    window that goes away (unmapped or destroyed) is seen even if the server has handed its id on
+    to another window since."""
+
+    def __init__(self, name, wid):
+        self.display = display.Display(name)
+        self.window = self.display.create_resource_object("window", wid)
+        catcher = error.CatchError()
+        self.window.change_attributes(event_mask=X.StructureNotifyMask, onerror=catcher)
+        self.display.sync()
+        self.present = catcher.get_error() is None and self.window.get_attributes().map_state == X.IsViewable
+        self.gone = not self.present
+
+    def _drain(self):
+        while self.display.pending_events():
+            event = self.display.next_event()
+            if event.type in (X.UnmapNotify, X.DestroyNotify):
+                self.gone = True
+
+    def wait_gone(self, what, seconds=10):
+        wait_until(lambda: self._drain() or self.gone, f"{what} to leave the screen", seconds)
+
+    def close(self):
+        self.display.close()
+
+
+class FrameCounter:
+    """Counts the frames drawn into a window as the X server sees them: each buffer swap of a
+    client drawing in software puts the new picture into the window, which the server reports as
+    damage. A paint without a swap, or a window left alone, adds nothing."""
+
+    def __init__(self, name, wid):
+        self.display = display.Display(name)
+        self.window = self.display.create_resource_object("window", wid)
+        self.display.damage_query_version()  # the server takes no other request before this one
+        self._damage = self.window.damage_create(damage.DamageReportRawRectangles)
+        self.display.sync()
+        self._event = self.display.extension_event.DamageNotify
+        self._count = 0
+        self._lock = threading.Lock()
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._listen, daemon=True)
+        self._thread.start()
+
+    def _listen(self):
+        while not self._stop.is_set():
+            ready, _, _ = select.select([self.display.fileno()], [], [], 0.05)
+            if not ready and not self.display.pending_events():
+                continue
+            seen = 0
+            while self.display.pending_events():
+                if self.display.next_event().type == self._event:
+                    seen += 1
+            with self._lock:
+                self._count += seen
+
+    def count(self):
+        """Frames so far (a moment is left for the latest events to arrive)."""
+        time.sleep(0.05)
+        with self._lock:
+            return self._count
+
+    def wait_frames(self, frames, what="frames", seconds=20):
+        """Waits until `frames` more frames have been drawn; returns the count reached."""
+        start = self.count()
+        return wait_until(lambda: self.count() - start >= frames and self.count(),
+                          f"{frames} {what} drawn", seconds, interval=0.02)
+
+    def frames_over(self, seconds):
+        """Frames drawn while this process waits `seconds` (an observation window)."""
+        start = self.count()
+        time.sleep(seconds)
+        return self.count() - start
+
+    def wait_still(self, quiet=0.5, seconds=10, what="the drawing to stop"):
+        """Waits until no frame has come for `quiet` seconds."""
+        wait_until(lambda: self.frames_over(quiet) == 0, what, seconds, interval=0)
+
+    def close(self):
+        self._stop.set()
+        self._thread.join(2)
+        self.display.close()
