@@ -22,12 +22,15 @@ packages_run=(libgl1-mesa-dri xfonts-base)
 # A private X server, real keys, screenshots (script/run's headless mode, and every test that
 # draws), and the C compiler that builds the tether everything started beside them runs under.
 packages_display=(xvfb xauth xdotool x11-utils imagemagick procps gcc libc6-dev)
-# The rest of the everyday tests: memcheck, clean roots for the installed package; on Wayland,
-# window decorations and message dialogs, and a compositor and an X11 window manager to test under.
+# The rest of the everyday tests: the end-to-end harness (pytest, X from Python, pictures read in
+# process), memcheck, clean roots for the installed package; on Wayland, window decorations and
+# message dialogs, and a compositor and an X11 window manager to test under.
 packages_test=(
-  "${packages_display[@]}" python3 valgrind debootstrap
+  "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap
   libdecor-0-plugin-1-cairo zenity weston openbox
 )
+# Both cores kept busy while the end-to-end tests run (script/stress).
+packages_stress=(stress-ng)
 # The browser page's build.
 packages_web=(emscripten cmake ninja-build python3)
 # The page's tests: a browser, and node with npm for the test runner's modules. A node installed

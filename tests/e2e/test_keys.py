@@ -6,6 +6,7 @@ from harness import placement
 from harness.pictures import (BLACK, YELLOW, brightness, bundled_picture_faults, centroid, close_to,
                               contrast, extent, telling_pixels)
 from harness.scene import CENTRE, CORNER, MARKER
+from harness.waiting import wait_until
 
 WINDOW = (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
 # The one-pixel checkerboard on the front face at the start (just right of the centre, in its
@@ -39,7 +40,6 @@ def settled(desktop, frames, name):
         frames.wait_frames(5, "frames between two pictures")
         second = window_shot(desktop, name)
         return second if first.image.tobytes() == second.image.tobytes() else None
-    from harness.waiting import wait_until
     return wait_until(same, f"the picture to stand still ({name})", 20, interval=0)
 
 

@@ -56,6 +56,12 @@ class X11Desktop:
         self.viewers.append(viewer)
         return viewer
 
+    def start_viewer_in(self, folder, env, launcher=None, launcher_args=(), program=None):
+        """The viewer in a folder the test has made (a broken picture in it, say)."""
+        viewer = Viewer(folder, env, launcher=launcher, launcher_args=launcher_args, program=program)
+        self.viewers.append(viewer)
+        return viewer
+
     def viewer_window(self, viewer, seconds=20):
         return self.screen.wait_for_window("the viewer's window", seconds, pid=viewer.pid)
 
@@ -74,9 +80,9 @@ class X11Desktop:
             box = self.screen.wait_for_window(f"the message {title!r}", seconds, title=title)
             wm_class = self.screen.wm_class(box) or (None, None)
             if self.message_path == "zenity":
-                assert wm_class[1] == "zenity", f"message {title!r} was not a zenity dialog: {wm_class}"
+                assert "zenity" in wm_class, f"message {title!r} was not a zenity dialog: {wm_class}"
             else:
-                assert wm_class[1] != "zenity", f"message {title!r} came through zenity, not SDL's own box"
+                assert "zenity" not in wm_class, f"message {title!r} came through zenity, not SDL's own box"
             watch = WindowWatch(self.name, box.id)
             try:
                 if not watch.present:
@@ -91,10 +97,6 @@ class X11Desktop:
             finally:
                 watch.close()
         raise AssertionError(f"message {title!r} vanished each time before it could be answered")
-
-    def message_titles(self):
-        return [self.screen.title(window) for window in self.screen.find(title=None)
-                if self.screen.title(window)]
 
     # --- pictures ------------------------------------------------------------------------------
 

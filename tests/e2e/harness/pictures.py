@@ -81,9 +81,6 @@ class Shot:
     def at(self, x, y):
         return self.image.getpixel((int(x), int(y)))[:3]
 
-    def samples(self, points):
-        return [self.at(x, y) for x, y in points]
-
     def __str__(self):
         return self.path
 

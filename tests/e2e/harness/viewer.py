@@ -13,10 +13,10 @@ class Viewer:
     """One run of the viewer in `folder`. env: the whole environment it gets; launcher: a program
     that runs it (Wine's loader for the Windows build)."""
 
-    def __init__(self, folder, env, launcher=None, program=None):
+    def __init__(self, folder, env, launcher=None, program=None, launcher_args=()):
         self.folder = folder
         self.stderr_path = os.path.join(folder, "..", os.path.basename(folder) + ".stderr")
-        argv = ([launcher] if launcher else []) + [program or TEXCUBE]
+        argv = ([launcher, *launcher_args] if launcher else []) + [program or TEXCUBE]
         with open(self.stderr_path, "w") as stderr:
             self.process = Tethered(argv, cwd=folder, env=env, stdout=None, stderr=stderr)
         self.pid = self.process.pid

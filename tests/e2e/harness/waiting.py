@@ -18,3 +18,15 @@ def wait_until(condition, what, seconds=20.0, interval=0.05):
             seen = "" if value in (None, False) else f" (last seen: {value!r})"
             raise Timeout(f"waited {seconds:g} s for {what}{seen}")
         time.sleep(interval)
+
+
+def holds_throughout(condition, seconds, interval=0.05):
+    """For checks that something does not happen: polls condition() for `seconds` (an observation
+    window) and returns the first false value seen, or True if it held all along."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if not value:
+            return value
+        time.sleep(interval)
+    return True

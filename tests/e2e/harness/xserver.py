@@ -139,9 +139,6 @@ class XScreen:
             return catcher.get_error() is None and self.display.get_input_focus().focus == window
         wait_until(taken, f"the focus on window {window.id:#x}", 10)
 
-    def focused(self):
-        return self.display.get_input_focus().focus
-
     def keycode(self, name):
         keysym = XK.string_to_keysym(name)
         assert keysym, f"no key named {name}"
