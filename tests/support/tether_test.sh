@@ -6,6 +6,7 @@
 #   weston       weston (x11 backend) and a Wayland client in it
 #   openbox      openbox, an xmessage and an xev watcher (lib.sh)
 #   zenity       a zenity dialog started by a shell the owner started
+#   pytest       a run of the end-to-end harness, its viewer drawing
 #   web          a tethered python3 -m http.server (as script/web --serve) and headless Chromium
 #                (as tests/web's browser.mjs starts it)
 #   stop_on_failure  `ctest --stop-on-failure` over a throwaway project whose failing test uses
@@ -141,6 +142,25 @@ case "${1:?which case}" in
       start_display
       "$TETHER" -- bash -c "zenity --info --text=owner & wait" &
       wait_for_window Information >/dev/null'
+    ;;
+  pytest)
+    need Xvfb
+    # The end-to-end harness itself as the owner: a pytest run SIGKILLed while its viewer draws.
+    /usr/bin/python3 -c "import pytest, Xlib, PIL" 2>/dev/null || { echo "SKIP: the harness's Python modules are not installed"; exit 77; }
+    (cd "$work" && exec /usr/bin/python3 -m pytest -q -p no:cacheprovider -x \
+      "$root/tests/e2e/test_window_states.py" >"$work/pytest.log" 2>&1) &
+    owner=$!
+    # Ready once the viewer runs below it (the harness starts Xvfb first, then the viewer).
+    for _ in $(seq 300); do
+      [[ "$(tree "$owner")" == *"$TEXCUBE"* ]] && break
+      sleep 0.1
+    done
+    tree "$owner" >"$work/snapshot"
+    grep -q "$TEXCUBE" "$work/snapshot" || fail "no viewer below the pytest run: $(cat "$work/pytest.log")"
+    cat "$work/snapshot"
+    kill -KILL "$owner"
+    wait "$owner" 2>/dev/null || true
+    expect_all_gone "$work/snapshot"
     ;;
   web)
     need python3
