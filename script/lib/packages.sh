@@ -23,8 +23,9 @@ packages_run=(libgl1-mesa-dri xfonts-base)
 # draws), and the C compiler that builds the tether everything started beside them runs under.
 packages_display=(xvfb xauth xdotool x11-utils imagemagick procps gcc libc6-dev)
 # The rest of the everyday tests: the end-to-end harness (pytest, X from Python, pictures read in
-# process), memcheck, clean roots for the installed package; on Wayland, window decorations and
-# message dialogs, and a compositor and an X11 window manager to test under.
+# process) and the bitmap reader's comparison with other encoders (tests/oracle/), memcheck, clean
+# roots for the installed package; on Wayland, window decorations and message dialogs, and a
+# compositor and an X11 window manager to test under.
 packages_test=(
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap
   libdecor-0-plugin-1-cairo zenity weston openbox
