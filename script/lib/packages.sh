@@ -23,10 +23,11 @@ packages_run=(libgl1-mesa-dri xfonts-base)
 # draws), and the C compiler that builds the tether everything started beside them runs under.
 packages_display=(xvfb xauth xdotool x11-utils imagemagick procps gcc libc6-dev)
 # The rest of the everyday tests: memcheck, clean roots for the installed package; on Wayland,
-# window decorations and message dialogs, and a compositor and an X11 window manager to test under.
+# window decorations and message dialogs, and a compositor and an X11 window manager to test under;
+# the end-to-end harness's pytest, X protocol and pictures.
 packages_test=(
   "${packages_display[@]}" python3 valgrind debootstrap
-  libdecor-0-plugin-1-cairo zenity weston openbox
+  libdecor-0-plugin-1-cairo zenity weston openbox python3-pytest python3-xlib python3-pil
 )
 # The browser page's build.
 packages_web=(emscripten cmake ninja-build python3)
