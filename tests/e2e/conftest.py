@@ -49,9 +49,11 @@ def make_desktop(tmp_path, artifacts, request):
 
 
 @pytest.fixture
-def desktop(make_desktop):
-    """A bare private X server (no window manager): the viewer's messages are SDL's own boxes."""
-    return make_desktop()
+def desktop(make_desktop, request):
+    """A bare private X server (no window manager): the viewer's messages are SDL's own boxes. A
+    test marked @pytest.mark.desktop(size=...) (any make_desktop arguments) gets one so made."""
+    marker = request.node.get_closest_marker("desktop")
+    return make_desktop(**(marker.kwargs if marker else {}))
 
 
 @pytest.fixture
@@ -75,6 +77,11 @@ def make_weston(desktop):
     yield make
     for compositor in reversed(started):
         compositor.stop()
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "desktop(**kwargs): how the test's `desktop` is made "
+                            "(make_desktop's arguments)")
 
 
 def pytest_sessionfinish(session, exitstatus):

@@ -166,12 +166,17 @@ class Weston:
                               if (desktop.screen.title(w) or "").startswith("Weston Compositor")), None),
                 "weston's window", 10)
             desktop.screen.focus(self.window)
+            # The pointer to the screen's far corner, off weston's window (which starts at the
+            # screen's corner or stands at the stored place): weston draws no cursor over a client.
+            size = desktop.screen.root.get_geometry()
+            desktop.screen.move_pointer(size.width - 1, size.height - 1)
 
     def environment(self, **extra):
         """The environment of a native Wayland client of this compositor."""
-        return self.desktop.environment(DISPLAY=None, SDL_VIDEODRIVER="wayland",
-                                        XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket,
-                                        **extra)
+        values = dict(DISPLAY=None, SDL_VIDEODRIVER="wayland", XDG_RUNTIME_DIR=self.runtime,
+                      WAYLAND_DISPLAY=self.socket)
+        values.update(extra)  # a test's own choice wins (None: unset)
+        return self.desktop.environment(**values)
 
     def key(self, *names, **kwargs):
         """Keys to the focused client, through weston's window."""

@@ -126,6 +126,14 @@ def contrast(image, box):
     return ImageStat.Stat(image.crop(box).convert("L")).stddev[0]
 
 
+def grey_share(image, box):
+    """The share of a box (left, top, right, bottom) of a picture that is grey, neither within 10%
+    of black nor of white: none on a crisp black-and-white checkerboard, much once an upscaled
+    picture has blurred its edges."""
+    levels = image.crop(box).convert("L").getdata()
+    return sum(1 for level in levels if 25 < level < 230) / len(levels)
+
+
 def extent(image, row):
     """(first, last) column of a row that is not the black clear colour, or None."""
     width = image.size[0]

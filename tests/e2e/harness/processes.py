@@ -82,6 +82,24 @@ def _read_pid(path):
     return int(text) if text else None
 
 
+def children(pid, name):
+    """The PIDs of the live processes called `name` whose parent is `pid`, read from /proc."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                text = stat.read()
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+        command = text[text.index("(") + 1:text.rindex(")")]
+        state, parent = text.rsplit(")", 1)[1].split()[:2]
+        if command == name and int(parent) == pid and state != "Z":
+            found.append(int(entry))
+    return found
+
+
 def cpu_seconds_over(process, seconds):
     """The CPU time the process used while this one sleeps for `seconds` (an observation window,
     not a wait before a check)."""

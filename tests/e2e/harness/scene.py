@@ -13,3 +13,28 @@ def centre_of(area):
     """The centre of a client area (x, y, width, height)."""
     x, y, width, height = area
     return x + width // 2, y + height // 2
+
+
+class Layout:
+    """The same places for a client area of any size: a window framed by a window manager, or an
+    output of weston (scaled, say) that the viewer fills. `area` is (x, y, width, height) on the
+    screen; the places are in pixels of a picture of that area (a Shot of it), so from its top-left
+    corner, and scale with its height, as the scene's perspective does."""
+
+    def __init__(self, area):
+        self.area = tuple(area)
+        _, _, width, height = self.area
+        self.height = height
+        scale = height / placement.HEIGHT
+        self.centre = (width // 2, height // 2)
+        self.marker = (round(self.centre[0] - 115 * scale), round(self.centre[1] + 115 * scale))
+        self.corner = (20, 20)
+        # The one-pixel checkerboard just right of the centre, in the front face's lower quarter:
+        # (left, top, right, bottom).
+        self.checkerboard = tuple(round(c + offset * scale) for c, offset in
+                                  zip(self.centre * 2, (12, 91, 62, 141)))
+
+    def point(self, dx, dy):
+        """A point given for the stored height from the centre, in this area."""
+        scale = self.height / placement.HEIGHT
+        return round(self.centre[0] + dx * scale), round(self.centre[1] + dy * scale)

@@ -128,6 +128,51 @@ class XScreen:
         value = window.get_full_property(self.atom(name), Xatom.CARDINAL)
         return None if value is None else list(value.value)
 
+    def move(self, window, x, y):
+        """Moves a top-level window on a server with no window manager, once the server has it there."""
+        window.configure(x=x, y=y)
+        self.display.sync()
+        wait_until(lambda: self.geometry(window)[:2] == (x, y), f"window {window.id:#x} at ({x}, {y})", 10)
+
+    # --- asking a window manager, as a pager or taskbar does ----------------------------------
+
+    def frame_extents(self, window, seconds=10):
+        """(left, right, top, bottom): the frame a window manager has drawn around the window, as
+        it says in _NET_FRAME_EXTENTS, once it has said so."""
+        return tuple(wait_until(lambda: self.property_cardinals(window, "_NET_FRAME_EXTENTS"),
+                                f"the frame extents of window {window.id:#x}", seconds))
+
+    def _to_window_manager(self, window, message_type, values):
+        from Xlib.protocol import event
+        message = event.ClientMessage(window=window, client_type=self.atom(message_type),
+                                       data=(32, values + [0] * (5 - len(values))))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.display.sync()
+
+    def wm_state(self, window):
+        """ICCCM WM_STATE: 1 normal, 3 iconic (minimised), None before the manager has set it."""
+        try:
+            value = window.get_full_property(self.atom("WM_STATE"), self.atom("WM_STATE"))
+        except error.XError:
+            return None
+        return None if value is None else value.value[0]
+
+    def activate(self, window, seconds=10):
+        """Asks the window manager to raise and focus the window (restoring it when minimised), as
+        a pager does (_NET_ACTIVE_WINDOW, source 2); returns once the window is shown and has the
+        focus."""
+        # Source 2 (a pager): the manager does as asked, whatever its focus-stealing rules.
+        self._to_window_manager(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0])
+        wait_until(lambda: self.viewable(window) and self.wm_state(window) == 1
+                   and self.focused() == window, f"window {window.id:#x} active", seconds)
+
+    def minimise(self, window, seconds=10):
+        """Asks the window manager to minimise the window (an ICCCM WM_CHANGE_STATE to iconic);
+        returns once the manager has it iconic and off the screen."""
+        self._to_window_manager(window, "WM_CHANGE_STATE", [3])
+        wait_until(lambda: self.wm_state(window) == 3 and not self.viewable(window),
+                   f"window {window.id:#x} minimised", seconds)
+
     # --- focus and keys ------------------------------------------------------------------------
 
     def focus(self, window):
@@ -161,6 +206,10 @@ class XScreen:
             self.display.sync()
             if delay:
                 time.sleep(delay)
+
+    def move_pointer(self, x, y):
+        xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)
+        self.display.sync()
 
     def click(self, x, y, button=1):
         xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)

@@ -1,0 +1,177 @@
+"""The viewer as a native Wayland client under weston (its x11 backend, inside the test's Xvfb):
+the same behaviours as on X11. The kiosk shell has each client fill the output, made the stored
+window size here, and weston's window is moved to the stored place, so that a picture of it reads
+like one of the viewer's own window. Frames are counted on weston's window, which weston repaints
+each time its client draws; a Wayland display the viewer cannot use ends it with one clear line."""
+import pytest
+
+from harness import placement
+from harness.effects import KEY_CASES, Running, activity_over
+from harness.pictures import BLACK, WHITE, YELLOW, bundled_picture_faults, close_to, grey_share
+from harness.processes import children
+from harness.scene import CENTRE, MARKER, Layout
+from harness.waiting import wait_until
+
+STORED_SIZE = (f"--width={placement.WIDTH}", f"--height={placement.HEIGHT}")
+# zenity's dialog in GTK's light grey: 246 245 244 with GTK 3, 250 250 250 with GTK 4.
+DIALOG_GREY = (248, 247, 247)
+# Without texture1.bmp: why, then the message the user answers, each once.
+MISSING_PICTURE = ["texcube: cannot read texture1.bmp: the file cannot be opened or read",
+                   "texcube: GL initialization failed."]
+
+
+@pytest.fixture
+def weston(desktop, make_weston):
+    """weston with an output of the stored size, its window at the stored place."""
+    compositor = make_weston(*STORED_SIZE)
+    desktop.screen.move(compositor.window, placement.LEFT, placement.TOP)
+    return compositor
+
+
+def drawing(desktop, weston):
+    """The viewer's output on the screen (its place and size checked), and its frames counted."""
+    area = desktop.screen.geometry(weston.window)
+    assert area == (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
+    return Running(desktop, Layout(area), desktop.frames(weston.window), weston.key)
+
+
+@pytest.fixture
+def running(desktop, weston):
+    """The viewer with the bundled picture, drawing (the picture the right way round), and the
+    keys typed to it."""
+    viewer = desktop.start_viewer(env=weston.environment())
+    run = drawing(desktop, weston)
+    run.frames.wait_frames(10, "the first frames")
+    start = run.wait_for("start", lambda s: s.at(*run.layout.marker) == YELLOW, "the textured cube")
+    assert bundled_picture_faults(start, run.layout.centre) == []
+    yield viewer, run
+    if viewer.running():
+        weston.key("Escape")
+        assert viewer.wait_exit() == 0
+    assert viewer.said() == []
+
+
+class TestNativeClient:
+    """The message, the picture, the keys, the focus and the ways to end it, as on X11."""
+
+    def test_without_the_picture_a_zenity_message_is_answered_then_a_white_cube_shows(self, desktop,
+                                                                                      weston):
+        viewer = desktop.start_viewer(texture=None, env=weston.environment())
+        run = drawing(desktop, weston)
+        viewer.wait_said(MISSING_PICTURE[-1])
+        # The dialog fills the middle of the output and has the focus.
+        dialog = run.wait_for("message", lambda s: close_to(s.at(*run.layout.centre), DIALOG_GREY),
+                              "zenity's dialog in the middle of the output")
+        assert children(viewer.pid, "zenity"), \
+            f"the dialog on the screen is not the viewer's zenity ({dialog})"
+        weston.key("Return")
+        wait_until(lambda: not children(viewer.pid, "zenity"),
+                   "the viewer's zenity to end after Return", 10)
+        # Pure white, which GTK 4's dialog comes within a tolerance of: exact, now the dialog is gone.
+        white = run.wait_for("missing-texture", lambda s: s.at(*run.layout.centre) == WHITE,
+                             "the white cube")
+        assert white.at(*run.layout.corner) == BLACK, f"the clear colour is not black ({white})"
+        run.frames.wait_frames(10, "frames of the white cube")
+        assert viewer.said() == MISSING_PICTURE
+        weston.key("Escape")
+        assert viewer.wait_exit() == 0
+
+    @pytest.mark.parametrize("check", [case[1] for case in KEY_CASES],
+                             ids=[case[0] for case in KEY_CASES])
+    def test_each_key_does_what_it_does_on_x11(self, running, check):
+        _, run = running
+        check(run)
+
+    def test_draws_nothing_and_sleeps_while_another_client_has_the_focus(self, desktop, weston,
+                                                                         running):
+        viewer, run = running
+        other = desktop.start(["weston-flower"], env=weston.environment())
+        # The kiosk shell puts the newest client in front, with the focus.
+        run.wait_for("other-client", lambda s: s.at(*run.layout.marker) != YELLOW,
+                     "the other client in front of the cube")
+        run.frames.wait_still(what="weston's window to stop repainting")
+        drawn, cpu = activity_over(viewer.process, run.frames, 3)
+        assert drawn == 0, f"{drawn} frames drawn in 3 s behind another client"
+        assert cpu <= 0.03, \
+            f"{cpu:.2f} s of CPU in 3 s behind another client (the loop should sleep)"
+
+        other.stop()
+        run.wait_for("focus-back", lambda s: s.at(*run.layout.marker) == YELLOW,
+                     "the cube in front again")
+        run.frames.wait_frames(10, "frames with the focus back")
+
+    @pytest.mark.parametrize("keys", [("Escape",), ("F4", "Alt_L")], ids=["escape", "alt-f4"])
+    def test_escape_and_alt_f4_end_it_with_status_0(self, weston, running, keys):
+        viewer, _ = running
+        key, *modifiers = keys
+        weston.key(key, modifiers=modifiers)
+        assert viewer.wait_exit() == 0
+
+
+class TestScaledOutput:
+    """HiDPI: on an output of scale 2 the viewer draws into a buffer of twice the window's size."""
+
+    @pytest.mark.desktop(size="1400x1100x24")  # room for an output of twice the stored size
+    @pytest.mark.parametrize("scale", [1, 2])
+    def test_the_cube_fills_the_same_share_and_stays_sharp(self, desktop, make_weston, scale):
+        weston = make_weston(*STORED_SIZE, f"--scale={scale}")
+        viewer = desktop.start_viewer(env=weston.environment())
+        area = desktop.screen.geometry(weston.window)
+        assert area[2:] == (placement.WIDTH * scale, placement.HEIGHT * scale)
+        run = Running(desktop, Layout(area), desktop.frames(weston.window), weston.key)
+        # weston's window can show black for a moment while it repaints: wait for a picture.
+        shot = run.wait_for(f"scale-{scale}", lambda s: s.at(*run.layout.marker) == YELLOW,
+                            "the textured cube")
+        # A buffer of the window's size in points would fill a quarter of the output.
+        assert bundled_picture_faults(shot, run.layout.centre, run.layout.height) == []
+        # A buffer scaled up by weston blurs every edge of the one-pixel checkerboard.
+        greys = grey_share(shot.image, run.layout.checkerboard)
+        assert greys < 0.02, f"{greys:.0%} of the checkerboard grey at scale {scale} ({shot})"
+        weston.key("Escape")
+        assert viewer.wait_exit() == 0
+        assert viewer.said() == []
+
+
+def _cannot(why):
+    return f"texcube: cannot open a display: cannot use the Wayland display: {why}"
+
+
+SEATLESS = ("the Wayland compositor at '{socket}' has no input seat (no keyboard or pointer), "
+            "which SDL cannot do without")
+# What the viewer's environment holds besides weston's runtime folder and socket (None: unset),
+# and the one line it must say.
+UNUSABLE = [
+    ("no-seat", dict(DISPLAY=None, SDL_VIDEODRIVER=None), _cannot(SEATLESS)),
+    ("no-seat-wayland-asked", dict(DISPLAY=None, SDL_VIDEODRIVER="wayland"), _cannot(SEATLESS)),
+    ("nobody-listens", dict(DISPLAY=None, SDL_VIDEODRIVER=None, WAYLAND_DISPLAY="nobody-listens"),
+     _cannot("no Wayland compositor answers at 'nobody-listens'")),
+]
+
+
+class TestDisplayItCannotUse:
+    """A Wayland display with no input seat, or nobody listening: one clear line and status 1, or
+    X11 where the user's driver list names it after Wayland. Never a crash."""
+
+    @pytest.mark.parametrize("changes, line", [case[1:] for case in UNUSABLE],
+                             ids=[case[0] for case in UNUSABLE])
+    def test_one_line_and_status_1(self, desktop, make_weston, changes, line):
+        # The headless backend has no input seat, on which SDL itself would crash.
+        weston = make_weston(headless=True)
+        viewer = desktop.start_viewer(env=weston.environment(**changes))
+        assert viewer.wait_exit(20) == 1
+        assert viewer.said() == [line.format(socket=weston.socket)]
+
+    def test_with_x11_after_wayland_on_the_users_list_it_opens_on_x11(self, desktop, make_weston):
+        weston = make_weston(headless=True)
+        viewer = desktop.start_viewer(env=weston.environment(DISPLAY=desktop.name,
+                                                             SDL_VIDEODRIVER="wayland,x11"))
+        window = desktop.viewer_window(viewer)
+        assert desktop.screen.geometry(window) == (placement.LEFT, placement.TOP, placement.WIDTH,
+                                                   placement.HEIGHT)
+        shot = desktop.wait_for_shot("x11", lambda s: close_to(s.at(*MARKER), YELLOW),
+                                     "the textured cube")
+        assert bundled_picture_faults(shot, CENTRE) == []
+        desktop.screen.focus(window)
+        desktop.screen.key("Escape")
+        assert viewer.wait_exit() == 0
+        assert viewer.said() == []
