@@ -7,7 +7,7 @@ import pytest
 
 from harness import placement
 from harness.pictures import BLACK, YELLOW, bundled_picture_faults, close_to
-from harness.processes import cpu_seconds_over
+from harness.effects import activity_over
 from harness.scene import CENTRE, CORNER, MARKER
 from harness.viewer import TEXCUBE, make_folder
 
@@ -47,22 +47,6 @@ def _focus_other_program(desktop, viewer_window):
     return other
 
 
-def _minimise(desktop, window):
-    # A bare server has no window manager to answer a minimise request: do what one does (mark
-    # the window hidden and unmap it), which SDL reports as hidden and minimised.
-    window.change_property(desktop.screen.atom("_NET_WM_STATE"), desktop.screen.atom("ATOM"), 32,
-                           [desktop.screen.atom("_NET_WM_STATE_HIDDEN")])
-    window.unmap()
-    desktop.screen.display.sync()
-
-
-def _restore(desktop, window):
-    window.delete_property(desktop.screen.atom("_NET_WM_STATE"))
-    window.map()
-    desktop.screen.display.sync()
-    desktop.screen.focus(window)
-
-
 @pytest.mark.parametrize("state", ["unfocused", "minimised"])
 def test_draws_nothing_and_sleeps_while_not_the_active_window(desktop, state):
     viewer = desktop.start_viewer()
@@ -74,10 +58,9 @@ def test_draws_nothing_and_sleeps_while_not_the_active_window(desktop, state):
     if state == "unfocused":
         other = _focus_other_program(desktop, window)
     else:
-        _minimise(desktop, window)
+        desktop.screen.hide_as_minimised(window)
     frames.wait_still(what=f"the frames to stop once {state}")
-    drawn = frames.frames_over(3)
-    cpu = cpu_seconds_over(viewer.process, 3)
+    drawn, cpu = activity_over(viewer.process, frames, 3)
     assert drawn == 0, f"{drawn} frames drawn in 3 s while {state}"
     assert cpu <= 0.03, f"{cpu:.2f} s of CPU in 3 s while {state} (the loop should sleep)"
 
@@ -85,7 +68,7 @@ def test_draws_nothing_and_sleeps_while_not_the_active_window(desktop, state):
         other.stop()
         desktop.screen.focus(window)
     else:
-        _restore(desktop, window)
+        desktop.screen.show_restored(window)
     frames.wait_frames(10, f"frames once no longer {state}")
 
     desktop.screen.close_request(window)

@@ -2,36 +2,12 @@
 windows), minimised and restored. It lives through each, keeps its whole state (lighting,
 blending, filter, angles, distance, spin) and ends with status 0."""
 from harness import placement
+from harness.effects import Running
 from harness.pictures import YELLOW, close_to
-from harness.scene import MARKER
+from harness.scene import Layout
 from harness.waiting import wait_until
 
 WINDOW = (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
-
-
-def settled(desktop, frames, name):
-    def same():
-        first = desktop.shot(name, WINDOW)
-        frames.wait_frames(5, "frames between two pictures")
-        second = desktop.shot(name, WINDOW)
-        return second if first.image.tobytes() == second.image.tobytes() else None
-    return wait_until(same, f"the picture to stand still ({name})", 20, interval=0)
-
-
-def minimise(desktop, window):
-    # No window manager here: do what one does (mark the window hidden, unmap it).
-    screen = desktop.screen
-    window.change_property(screen.atom("_NET_WM_STATE"), screen.atom("ATOM"), 32,
-                           [screen.atom("_NET_WM_STATE_HIDDEN")])
-    window.unmap()
-    screen.display.sync()
-
-
-def restore(desktop, window):
-    window.delete_property(desktop.screen.atom("_NET_WM_STATE"))
-    window.map()
-    desktop.screen.display.sync()
-    desktop.screen.focus(window)
 
 
 def resize(desktop, window, width, height):
@@ -44,9 +20,10 @@ def resize(desktop, window, width, height):
 def test_keeps_its_state_through_squeezing_minimising_and_restoring(desktop):
     viewer = desktop.start_viewer()
     window = desktop.viewer_window(viewer)
-    frames = desktop.frames(window)
+    run = Running(desktop, Layout(WINDOW), desktop.frames(window), desktop.screen.key)
+    frames = run.frames
     frames.wait_frames(10, "the first frames")
-    desktop.wait_for_shot("start", lambda s: close_to(s.at(*MARKER), YELLOW), "the textured cube")
+    run.wait_for("start", lambda s: close_to(s.at(*run.layout.marker), YELLOW), "the textured cube")
 
     # A state away from every default: lit, blended, the next filter, farther, turned.
     screen = desktop.screen
@@ -57,7 +34,7 @@ def test_keeps_its_state_through_squeezing_minimising_and_restoring(desktop):
     screen.key(*["Left"] * 5, "Down")
     frames.wait_frames(100, "frames turning")
     screen.key("Up")
-    before = settled(desktop, frames, "before")
+    before = run.settled("before")
 
     for width, height in [(1, placement.HEIGHT), (placement.WIDTH, 1), (1, 1)]:
         resize(desktop, window, width, height)
@@ -65,28 +42,28 @@ def test_keeps_its_state_through_squeezing_minimising_and_restoring(desktop):
         frames.wait_frames(5, f"frames at {width}x{height}")
     resize(desktop, window, placement.WIDTH, placement.HEIGHT)
     frames.wait_frames(5, "frames back at full size")
-    resized = settled(desktop, frames, "resized")
+    resized = run.settled("resized")
     assert resized.image.tobytes() == before.image.tobytes(), \
         f"the picture differs after the squeezes ({before} against {resized})"
 
-    minimise(desktop, window)
+    screen.hide_as_minimised(window)
     frames.wait_still(what="the frames to stop once minimised")
     assert viewer.running(), "the viewer is gone when minimised"
-    restore(desktop, window)
+    screen.show_restored(window)
     frames.wait_frames(5, "frames after the restore")
-    restored = settled(desktop, frames, "restored")
+    restored = run.settled("restored")
     assert restored.image.tobytes() == before.image.tobytes(), \
         f"the picture differs after minimise and restore ({before} against {restored})"
 
     # The spin survives too: set turning, minimised and restored, it goes on the same way.
     screen.key(*["Right"] * 5)
     frames.wait_frames(20, "frames turning")
-    minimise(desktop, window)
+    screen.hide_as_minimised(window)
     frames.wait_still(what="the frames to stop once minimised")
-    restore(desktop, window)
+    screen.show_restored(window)
     frames.wait_frames(150, "frames turning after the restore")
     screen.key(*["Left"] * 5)
-    turned = settled(desktop, frames, "turned-after-restore")
+    turned = run.settled("turned-after-restore")
     assert turned.image.tobytes() != restored.image.tobytes(), "the cube stopped turning"
 
     desktop.screen.close_request(window)

@@ -4,7 +4,6 @@ import os
 import signal
 import subprocess
 import tempfile
-import time
 
 from .waiting import wait_until
 
@@ -98,11 +97,3 @@ def children(pid, name):
         if command == name and int(parent) == pid and state != "Z":
             found.append(int(entry))
     return found
-
-
-def cpu_seconds_over(process, seconds):
-    """The CPU time the process used while this one sleeps for `seconds` (an observation window,
-    not a wait before a check)."""
-    before = process.cpu_ticks()
-    time.sleep(seconds)
-    return (process.cpu_ticks() - before) / os.sysconf("SC_CLK_TCK")

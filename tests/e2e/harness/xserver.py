@@ -175,6 +175,21 @@ class XScreen:
 
     # --- focus and keys ------------------------------------------------------------------------
 
+    def hide_as_minimised(self, window):
+        """On a server with no window manager to answer a minimise request, does what one does:
+        marks the window hidden and unmaps it, which SDL reports as hidden and minimised."""
+        window.change_property(self.atom("_NET_WM_STATE"), self.atom("ATOM"), 32,
+                               [self.atom("_NET_WM_STATE_HIDDEN")])
+        window.unmap()
+        self.display.sync()
+
+    def show_restored(self, window):
+        """The reverse of hide_as_minimised, the focus given back."""
+        window.delete_property(self.atom("_NET_WM_STATE"))
+        window.map()
+        self.display.sync()
+        self.focus(window)
+
     def focus(self, window):
         """Gives the window the input focus directly (no window manager asked), once it can take it."""
         def taken():
@@ -183,6 +198,10 @@ class XScreen:
             self.display.sync()
             return catcher.get_error() is None and self.display.get_input_focus().focus == window
         wait_until(taken, f"the focus on window {window.id:#x}", 10)
+
+    def focused(self):
+        """The window that has the input focus now."""
+        return self.display.get_input_focus().focus
 
     def keycode(self, name):
         keysym = XK.string_to_keysym(name)
