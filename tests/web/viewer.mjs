@@ -1,0 +1,52 @@
+// What the page tests know of the viewer itself: how its keys move the cube (scene/controls.h)
+// and where the cube lands on the canvas (a 45 degree field of view, the cube of half-size 1 at
+// distance 5).
+
+// Each press of an arrow adds 0.01 degree a frame to the spin about its axis; Page Up and Page
+// Down move the cube 0.02 nearer or farther.
+export const SPIN_STEP = 0.01;
+export const DISTANCE_STEP = 0.02;
+export const START_DISTANCE = 5;
+
+// The arrows that spin the cube about x (angleX) and y (angleY), by the sign of the spin.
+const SPIN_KEYS = {
+  x: { more: 'ArrowDown', less: 'ArrowUp' },
+  y: { more: 'ArrowRight', less: 'ArrowLeft' },
+};
+
+// The keys that turn the cube from the start to (angleX, angleY), each angle the shorter way
+// round: `presses` set the spins, `frames` frames at the larger spin of one degree a frame turn
+// it, and `stops` (as many presses of the opposite arrows) stop it. Presses are [key, count].
+export function turnKeys(angleX, angleY) {
+  const shorter = (angle) => (angle <= 180 ? angle : angle - 360);
+  const turn = { x: shorter(angleX), y: shorter(angleY) };
+  const frames = Math.max(Math.abs(turn.x), Math.abs(turn.y));
+  const presses = [];
+  const stops = [];
+  for (const axis of ['x', 'y']) {
+    if (turn[axis] === 0) continue;
+    const count = Math.abs(turn[axis]) / frames / SPIN_STEP;
+    if (!Number.isInteger(Math.round(count * 1e6) / 1e6)) {
+      throw new Error(`(${angleX}, ${angleY}) is no whole number of presses at one degree a frame`);
+    }
+    const { more, less } = SPIN_KEYS[axis];
+    presses.push([turn[axis] > 0 ? more : less, Math.round(count)]);
+    stops.push([turn[axis] > 0 ? less : more, Math.round(count)]);
+  }
+  return { frames, presses, stops };
+}
+
+// The canvas's size and where the cube lands on it: `halfSize` is the pixels from the centre to
+// the front face's edge at the start (h = height / 2 / (4 tan 22.5deg)); probePixel(u, v) is the
+// face table's probe (u right, v up, in half-sizes) as a canvas pixel.
+export async function viewerGeometry(page) {
+  const [width, height] = await page.$eval('#canvas', (canvas) => [canvas.width, canvas.height]);
+  const halfSize = height / 2 / ((START_DISTANCE - 1) * Math.tan(Math.PI / 8));
+  return {
+    width,
+    height,
+    halfSize,
+    centre: [Math.floor(width / 2), Math.floor(height / 2)],
+    probePixel: (u, v) => [Math.floor(width / 2 + u * halfSize), Math.floor(height / 2 - v * halfSize)],
+  };
+}
