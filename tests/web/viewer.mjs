@@ -50,3 +50,37 @@ export async function viewerGeometry(page) {
     probePixel: (u, v) => [Math.floor(width / 2 + u * halfSize), Math.floor(height / 2 - v * halfSize)],
   };
 }
+
+// The front face's point (x, y), in the cube's own coordinates (-1..1, x right and y up at the
+// start), as a canvas pixel when the cube is `distance` from the eye and not turned.
+export function frontFacePixel(geometry, x, y, distance = START_DISTANCE) {
+  const scale = geometry.halfSize * (START_DISTANCE - 1) / (distance - 1);
+  return [
+    Math.floor(geometry.width / 2 + x * scale), Math.floor(geometry.height / 2 - y * scale),
+  ];
+}
+
+// The texel of the position picture (its [red, green]: picture column and row) that the front
+// face shows at canvas pixel (px, py) with the cube turned by (angleX, angleY) degrees at the
+// start distance: the ray through the pixel's centre met with the face's plane. On the front
+// face the picture's column grows upward (y) and its row to the right (x).
+export function frontTexelAt(geometry, px, py, angleX, angleY) {
+  const perUnit = geometry.halfSize * (START_DISTANCE - 1);  // pixels per unit at depth 1
+  const ray = [
+    (px + 0.5 - geometry.width / 2) / perUnit, (geometry.height / 2 - py - 0.5) / perUnit, -1,
+  ];
+  // Into the cube's frame: undo the translation, then the turn about x, then the one about y.
+  const undo = (v, degrees, axis) => {
+    const a = (-degrees * Math.PI) / 180;
+    const [c, s] = [Math.cos(a), Math.sin(a)];
+    return axis === 'x'
+      ? [v[0], v[1] * c - v[2] * s, v[1] * s + v[2] * c]
+      : [v[0] * c + v[2] * s, v[1], -v[0] * s + v[2] * c];
+  };
+  const toCube = (v) => undo(undo(v, angleX, 'x'), angleY, 'y');
+  const origin = toCube([0, 0, START_DISTANCE]);  // the eye, seen from the cube's centre
+  const direction = toCube(ray);
+  const t = (1 - origin[2]) / direction[2];  // where the ray reaches the face's plane z = 1
+  const [x, y] = [origin[0] + t * direction[0], origin[1] + t * direction[1]];
+  return [Math.floor(128 * (1 + y)), Math.floor(128 * (1 + x))];
+}
