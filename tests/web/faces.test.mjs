@@ -68,8 +68,8 @@ for (const { face, angleX, angleY, probes } of turns) {
     const geometry = await viewerGeometry(page);
     const points = probes.map(({ u, v }) => geometry.probePixel(u, v));
 
-    // Turned at one degree a frame (100 presses of an arrow), then stopped by as
-    // many presses of the opposite arrow before the frame that is read.
+    // Turned by counted frames at a known spin, then stopped by as many presses of the opposite
+    // arrow before the frame that is read.
     const { frames, presses, stops } = turnKeys(angleX, angleY);
     for (const [key, count] of presses) for (let n = 0; n < count; n++) await page.keyboard.press(key);
     if (frames > 0) await runFrames(page, frames);

@@ -193,7 +193,7 @@ test('Page Down moves the cube away and Page Up nearer, the face as wide as its 
   await page.close();
 });
 
-// Each arrow spins the cube about its axis by 0.01 degree a frame per press: 100 presses over 10
+// Each arrow spins the cube about its axis by 0.01 degree a frame per press: 20 presses over 50
 // frames turn it 10 degrees, which moves the picture under the canvas's centre by tan 10deg of
 // the face's half-width, one way or the other.
 const ARROWS = [
@@ -206,9 +206,9 @@ for (const { key, stop, turn, way } of ARROWS) {
   test(`${key} turns ${way} and spins on, ${stop} as often stops it`, async () => {
     const { page, geometry } = await startViewer('position/');
     const centre = [geometry.centre];
-    await press(page, key, 100);
-    await runFrames(page, 10);
-    await press(page, stop, 100);
+    await press(page, key, 20);
+    await runFrames(page, 50);
+    await press(page, stop, 20);
     const [turned] = await runFrames(page, 1, centre);
     const expected = frontTexelAt(geometry, ...geometry.centre, ...turn);
     assert.ok(near(turned.slice(0, 2), expected),
@@ -223,8 +223,8 @@ for (const { key, stop, turn, way } of ARROWS) {
 test('without the focus the page draws nothing and asks for no frames; with it back it goes on', async () => {
   const { page, geometry } = await startViewer('position/');
   const centre = geometry.centre;
-  await press(page, 'ArrowRight', 100);
-  await runFrames(page, 10);  // drawn at 0 to 9 degrees, and 10 to come
+  await press(page, 'ArrowRight', 20);
+  await runFrames(page, 50);  // drawn at 0 to 9.8 degrees, 0.2 a frame, and 10 to come
   const spinning = await shot(page, 'unfocused');
 
   await page.evaluate(() => document.activeElement.blur());
@@ -236,11 +236,12 @@ test('without the focus the page draws nothing and asks for no frames; with it b
   await page.focus('#canvas');
   await waitUntil(page, 'the program to ask for a frame with the focus back',
     () => window.frameGate.waiting.length > 0);
-  // The frame that takes the focus draws at 10 degrees: nothing turned while it was away.
-  const [after] = await runFrames(page, 10, [centre]);
-  const expected = frontTexelAt(geometry, ...centre, 0, 19);
+  // The frame that takes the focus draws at 10 degrees (nothing turned while it was away), the
+  // 50 after it on to 20.
+  const [after] = await runFrames(page, 51, [centre]);
+  const expected = frontTexelAt(geometry, ...centre, 0, 20);
   assert.ok(near(after.slice(0, 2), expected),
-    `centre shows texel ${after.slice(0, 2)}, not ${expected}: not turned on to 19 degrees`);
+    `centre shows texel ${after.slice(0, 2)}, not ${expected}: not turned on to 20 degrees`);
   await page.close();
 });
 

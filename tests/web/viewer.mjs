@@ -15,19 +15,20 @@ const SPIN_KEYS = {
 };
 
 // The keys that turn the cube from the start to (angleX, angleY), each angle the shorter way
-// round: `presses` set the spins, `frames` frames at the larger spin of one degree a frame turn
+// round: `presses` set the spins, `frames` frames at the larger spin of `perFrame` degrees turn
 // it, and `stops` (as many presses of the opposite arrows) stop it. Presses are [key, count].
-export function turnKeys(angleX, angleY) {
+// Frames cost the test less than presses: half a degree a frame (50 presses) costs least.
+export function turnKeys(angleX, angleY, perFrame = 0.5) {
   const shorter = (angle) => (angle <= 180 ? angle : angle - 360);
   const turn = { x: shorter(angleX), y: shorter(angleY) };
-  const frames = Math.max(Math.abs(turn.x), Math.abs(turn.y));
+  const frames = Math.max(Math.abs(turn.x), Math.abs(turn.y)) / perFrame;
   const presses = [];
   const stops = [];
   for (const axis of ['x', 'y']) {
     if (turn[axis] === 0) continue;
     const count = Math.abs(turn[axis]) / frames / SPIN_STEP;
     if (!Number.isInteger(Math.round(count * 1e6) / 1e6)) {
-      throw new Error(`(${angleX}, ${angleY}) is no whole number of presses at one degree a frame`);
+      throw new Error(`(${angleX}, ${angleY}) is no whole number of presses at ${perFrame} degree a frame`);
     }
     const { more, less } = SPIN_KEYS[axis];
     presses.push([turn[axis] > 0 ? more : less, Math.round(count)]);
