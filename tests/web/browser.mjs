@@ -10,20 +10,29 @@ import { decodePng } from './png.mjs';
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-// Serves `root`; under /missing/ the same page without its picture.
-export async function servePage(root) {
+// Serves `root`. Under /NAME/ for each NAME in `pictures`, the same page with that picture as its
+// texture1.bmp (bytes), or without one (null); /missing/ is the page without its picture.
+export async function servePage(root, pictures = {}) {
+  const swapped = { missing: null, ...pictures };
   const server = createServer((request, response) => {
     let path = new URL(request.url, 'http://127.0.0.1').pathname;
-    const missing = path.startsWith('/missing/');
-    if (missing) path = path.slice('/missing'.length);
+    const name = path.split('/')[1];
+    const swap = Object.hasOwn(swapped, name);
+    if (swap) path = path.slice(name.length + 1);
     if (path.endsWith('/')) path += 'index.html';
-    const file = join(root, normalize(path));
-    if (!file.startsWith(root) || !existsSync(file) || (missing && path === '/texture1.bmp')) {
+    let body = null;
+    if (swap && path === '/texture1.bmp') {
+      body = swapped[name];
+    } else {
+      const file = join(root, normalize(path));
+      if (file.startsWith(root) && existsSync(file)) body = readFileSync(file);
+    }
+    if (body === null) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
-    response.end(readFileSync(file));
+    response.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream' });
+    response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
@@ -55,6 +64,11 @@ export async function launchBrowser() {
 // A page that counts animation-frame requests (window.rafCount), notes when the first one ran
 // (window.firstFrameAt, ms after navigation) and collects console errors and
 // uncaught exceptions in `errors`, everything in `console`; focused as a user's tab would be.
+//
+// The program's loop is the browser's animation-frame callback, so the page's frames can be held
+// and then run one at a time (holdFrames, runFrames): a test that holds them decides exactly how
+// many frames the program draws, and so how far a spin turns the cube, and sees whether the
+// program asks for another frame at all.
 export async function openPage(browser, url) {
   const page = await browser.newPage();
   const session = await page.target().createCDPSession();
@@ -63,12 +77,50 @@ export async function openPage(browser, url) {
     window.rafCount = 0;
     window.firstFrameAt = null;
     const request = window.requestAnimationFrame.bind(window);
-    window.requestAnimationFrame = (callback) => {
-      window.rafCount++;
+    // held: the program's callbacks wait in `waiting` until run() calls them, one call a frame;
+    // inFlight: callbacks handed to the browser and not yet run.
+    const gate = { held: false, waiting: [], inFlight: 0 };
+    const pass = (callback) => {
+      gate.inFlight++;
       return request((time) => {
+        gate.inFlight--;
         callback(time);
         if (window.firstFrameAt === null) window.firstFrameAt = performance.now();
       });
+    };
+    // Runs up to `frames` held frames, then reads the program's drawing buffer at `points`
+    // ([x, y] from the top-left) before the browser shows it: { ran, pixels }.
+    gate.run = (frames, points = []) => {
+      let ran = 0;
+      while (ran < frames && gate.waiting.length > 0) {
+        for (const callback of gate.waiting.splice(0)) callback(performance.now());
+        ran++;
+      }
+      const gl = Module.ctx;
+      const texel = new Uint8Array(4);
+      const pixels = points.map(([x, y]) => {
+        gl.readPixels(x, gl.drawingBufferHeight - 1 - y, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, texel);
+        return [texel[0], texel[1], texel[2]];
+      });
+      return { ran, pixels };
+    };
+    gate.release = () => {
+      gate.held = false;
+      for (const callback of gate.waiting.splice(0)) pass(callback);
+    };
+    // Resolves after the browser has shown `frames` frames, the program's or not.
+    gate.browserFrames = (frames) => new Promise((resolve) => {
+      const tick = () => (--frames <= 0 ? resolve() : request(tick));
+      request(tick);
+    });
+    window.frameGate = gate;
+    window.requestAnimationFrame = (callback) => {
+      window.rafCount++;
+      if (gate.held) {
+        gate.waiting.push(callback);
+        return 0;
+      }
+      return pass(callback);
     };
   });
   const log = { errors: [], console: [] };
@@ -82,10 +134,65 @@ export async function openPage(browser, url) {
   return { page, log, started };
 }
 
+// Waits, up to `timeout` ms, for `condition` (a function run in the page, given `arg`) to hold;
+// on the deadline fails saying what was waited for. Polled on a timer: polling by animation frames
+// would add requests of its own to the ones counted.
+export async function waitUntil(page, what, condition, arg, timeout = 20000) {
+  try {
+    await page.waitForFunction(condition, { timeout, polling: 10 }, arg);
+  } catch (error) {
+    if (error.name !== 'TimeoutError') throw error;
+    throw new Error(`waited ${timeout} ms for ${what}`);
+  }
+}
+
 // Waits until the page has drawn `frames` more frames.
 export async function waitFrames(page, frames = 3) {
   const from = await page.evaluate(() => window.rafCount);
-  await page.waitForFunction((n) => window.rafCount >= n, { timeout: 20000 }, from + frames);
+  await waitUntil(page, `${frames} more frames`, (n) => window.rafCount >= n, from + frames);
+}
+
+// Holds the program's frames: once this returns, its next frame waits for runFrames.
+export async function holdFrames(page) {
+  await page.evaluate(() => { window.frameGate.held = true; });
+  // A frame handed to the browser before the hold still runs; the one it asks for waits.
+  await waitUntil(page, 'the program to ask for its next frame while frames are held',
+    () => window.frameGate.inFlight === 0 && window.frameGate.waiting.length > 0);
+}
+
+// Runs exactly `frames` held frames (the first takes every key pressed since the last), then
+// returns the drawn colours at `points` ([x, y] on the canvas).
+export async function runFrames(page, frames, points = []) {
+  const { ran, pixels } = await page.evaluate(
+    (n, at) => window.frameGate.run(n, at), frames, points);
+  if (ran !== frames) {
+    throw new Error(`the program asked for ${ran} of the ${frames} frames it was to draw`);
+  }
+  return pixels;
+}
+
+// Lets the frames run at the browser's pace again.
+export async function releaseFrames(page) {
+  await page.evaluate(() => window.frameGate.release());
+}
+
+// With frames held: runs the program's frames until it asks for no more, up to `limit`, and
+// returns how many it drew (fails when it still asks after `limit`).
+export async function runUntilStill(page, limit) {
+  await waitUntil(page, 'the frames handed to the browser before the hold to run',
+    () => window.frameGate.inFlight === 0);
+  const ran = await page.evaluate((n) => window.frameGate.run(n).ran, limit + 1);
+  if (ran > limit) throw new Error(`the program still asks for frames after ${limit}`);
+  return ran;
+}
+
+// How many frames the program asks for while the browser shows `frames` of its own.
+export async function framesAskedOver(page, frames) {
+  return page.evaluate(async (n) => {
+    const before = window.rafCount;
+    await window.frameGate.browserFrames(n);
+    return window.rafCount - before;
+  }, frames);
 }
 
 // The canvas as the page shows it: { width, height, rgb(x, y) }.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the page tests in headless Chromium with node's test runner over tests/web. Installs
 # nothing: script/test installs Chromium and node and this folder's node modules first; when
-# any is missing, the tests skip (exit 77) and say which.
+# any is missing, the tests skip (exit 77) and say which. page.test.mjs drives the page as a user
+# would; faces.test.mjs checks every face against the GL tests' table (tests/gl/face_pixels.txt).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,4 +19,4 @@ cmp -s package-lock.json node_modules/.texcube-lock 2>/dev/null ||
 
 mkdir -p "${ARTIFACTS:=../../build/web-artifacts}"
 export ARTIFACTS
-exec node --test page.test.mjs
+exec node --test page.test.mjs faces.test.mjs

@@ -1,0 +1,108 @@
+// Every face of the cube on the page, in every setting and filter, against the table the
+// desktop's GL tests read (tests/gl/face_pixels.txt): each face is turned to the eye with the
+// arrow keys over counted frames, and its probes are read from the frame the program drew.
+// Needs out/web (script/web builds it).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { servePage, launchBrowser, openPage, holdFrames, runFrames } from './browser.mjs';
+import { readFacePixels } from './face_pixels.mjs';
+import { positionPicture } from './pictures.mjs';
+import { turnKeys, viewerGeometry } from './viewer.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const table = readFacePixels(join(here, '..', 'gl', 'face_pixels.txt'));
+
+// The largest difference measured between the page's pixels and the table's (filters, the
+// blend's rounding of two halves): 1 in any channel.
+const TOLERANCE = 1;
+const BLUE = 0x40;  // the picture's blue, the same on every texel
+
+// The page's fixed-function emulation takes a light's position for its direction: it lights
+// with normalize(0, 0, 2, 1).xyz, a face towards the light getting 0.04 + 0.1 + 0.8 * 0.894 =
+// 0.855 of its texel where the desktop's positional light gives the table's 0.919.
+const LIGHT_AS_DIRECTION =
+  'the emulated pipeline treats the positional light as directional (0.855 in place of 0.919)';
+const SETTINGS = [
+  { name: 'plain', lit: false, blended: false },
+  { name: 'blended', lit: false, blended: true },
+  { name: 'lit+blended', lit: true, blended: true, todo: LIGHT_AS_DIRECTION },
+  { name: 'lit', lit: true, blended: false, todo: LIGHT_AS_DIRECTION },
+];
+const FILTERS = ['nearest', 'linear', 'mipmapped'];
+
+let server;
+let chromium;
+before(async () => {
+  server = await servePage(join(here, '..', '..', 'out', 'web'), { position: positionPicture() });
+  chromium = await launchBrowser();
+});
+after(async () => {
+  await chromium?.close();
+  server?.close();
+});
+
+const mix = (weight, own, behind) => Math.min(255, Math.round(weight.own * own + weight.behind * behind));
+
+// The table's probes by the turn that shows them, in the table's order.
+const turns = [];
+for (const probe of table.probes) {
+  let turn = turns.find((t) => t.angleX === probe.angleX && t.angleY === probe.angleY);
+  if (!turn) {
+    turn = { face: probe.face, angleX: probe.angleX, angleY: probe.angleY, probes: [] };
+    turns.push(turn);
+  }
+  turn.probes.push(probe);
+}
+
+test('the face table is read whole: 28 probes and a weight for every setting', () => {
+  assert.equal(table.probes.length, 28);
+  for (const { name } of SETTINGS) assert.ok(table.weights[name], `no weight for ${name}`);
+});
+
+for (const { face, angleX, angleY, probes } of turns) {
+  test(`the ${face} face, turned by (${angleX}, ${angleY}), in every setting and filter`, async (t) => {
+    const { page, log } = await openPage(chromium.browser, `${server.url}position/`);
+    await holdFrames(page);
+    const geometry = await viewerGeometry(page);
+    const points = probes.map(({ u, v }) => geometry.probePixel(u, v));
+
+    // Turned by counted frames at a known spin, then stopped by as many presses of the opposite
+    // arrow before the frame that is read.
+    const { frames, presses, stops } = turnKeys(angleX, angleY);
+    for (const [key, count] of presses) for (let n = 0; n < count; n++) await page.keyboard.press(key);
+    if (frames > 0) await runFrames(page, frames);
+    for (const [key, count] of stops) for (let n = 0; n < count; n++) await page.keyboard.press(key);
+
+    let state = { lit: false, blended: false };
+    for (const setting of SETTINGS) {
+      if (setting.lit !== state.lit) await page.keyboard.press('F1');
+      if (setting.blended !== state.blended) await page.keyboard.press('F3');
+      state = setting;
+      const weight = table.weights[setting.name];
+      const wrong = [];
+      for (const [index, filter] of FILTERS.entries()) {
+        if (index > 0) await page.keyboard.press('F2');
+        const pixels = await runFrames(page, 1, points);
+        probes.forEach((probe, n) => {
+          const expected = [
+            mix(weight, probe.own[0], probe.far[0]), mix(weight, probe.own[1], probe.far[1]),
+            mix(weight, BLUE, BLUE),
+          ];
+          const got = pixels[n];
+          if (got.some((value, i) => Math.abs(value - expected[i]) > TOLERANCE)) {
+            wrong.push(`${filter}, u ${probe.u} v ${probe.v} at ${points[n]}: ` +
+              `got ${got.join(' ')}, expected ${expected.join(' ')}`);
+          }
+        });
+      }
+      await page.keyboard.press('F2');  // back to nearest
+      await t.test(setting.name, { todo: setting.todo }, () => {
+        assert.deepEqual(wrong, [], `the ${face} face ${setting.name}, off by more than ${TOLERANCE}`);
+      });
+    }
+    assert.deepEqual(log.errors, [], 'console errors');
+    await page.close();
+  });
+}
