@@ -56,9 +56,10 @@ class X11Desktop:
         self.viewers.append(viewer)
         return viewer
 
-    def start_viewer_in(self, folder, env, launcher=None, launcher_args=(), program=None):
-        """The viewer in a folder the test has made (a broken picture in it, say)."""
-        viewer = Viewer(folder, env, launcher=launcher, launcher_args=launcher_args, program=program)
+    def start_viewer_in(self, folder, env, **kwargs):
+        """The viewer in a folder the test has made (a broken picture in it, say), or one it was
+        installed to; kwargs as Viewer's."""
+        viewer = Viewer(folder, env, **kwargs)
         self.viewers.append(viewer)
         return viewer
 

@@ -11,12 +11,15 @@ TEXTURE = os.environ.get("TEXTURE")
 
 class Viewer:
     """One run of the viewer in `folder`. env: the whole environment it gets; launcher: a program
-    that runs it (Wine's loader for the Windows build)."""
+    that runs it (Wine's loader for the Windows build); argv: the whole command instead (a menu
+    entry's); stderr_path: where its standard error goes (by default beside the folder)."""
 
-    def __init__(self, folder, env, launcher=None, program=None, launcher_args=()):
+    def __init__(self, folder, env, launcher=None, program=None, launcher_args=(), argv=None,
+                 stderr_path=None):
         self.folder = folder
-        self.stderr_path = os.path.join(folder, "..", os.path.basename(folder) + ".stderr")
-        argv = ([launcher, *launcher_args] if launcher else []) + [program or TEXCUBE]
+        self.stderr_path = stderr_path or os.path.join(folder, "..", os.path.basename(folder) + ".stderr")
+        if argv is None:
+            argv = ([launcher, *launcher_args] if launcher else []) + [program or TEXCUBE]
         with open(self.stderr_path, "w") as stderr:
             self.process = Tethered(argv, cwd=folder, env=env, stdout=None, stderr=stderr)
         self.pid = self.process.pid

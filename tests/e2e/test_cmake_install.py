@@ -1,0 +1,140 @@
+"""`cmake --install` into a fresh prefix: every file in its place and nothing else, the menu entry
+and the AppStream metadata valid and naming that prefix, icons of their sizes, and the viewer
+started from the entry the way a desktop starts it shows the picture the right way round.
+Expects BUILD_DIR (a built tree), SOURCE_DIR, APP_ID, VERSION and ICON_SIZES, as CTest gives them
+(tests/install/CMakeLists.txt)."""
+import filecmp
+import gzip
+import os
+import re
+import shlex
+import shutil
+import subprocess
+
+import pytest
+from PIL import Image
+
+from harness.pictures import YELLOW, bundled_picture_faults, close_to
+from harness.scene import CENTRE, MARKER
+
+
+def setting(name):
+    value = os.environ.get(name, "").strip()
+    if not value:
+        raise RuntimeError(f"{name} is not set (CTest sets it: tests/install/CMakeLists.txt)")
+    return value
+
+
+BUILD_DIR = setting("BUILD_DIR")
+SOURCE_DIR = setting("SOURCE_DIR")
+APP_ID = setting("APP_ID")
+VERSION = setting("VERSION")
+ICON_SIZES = [int(size) for size in setting("ICON_SIZES").split()]
+
+ENTRY = f"share/applications/{APP_ID}.desktop"
+METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
+MANUAL = "share/man/man1/texcube.1.gz"
+
+
+@pytest.fixture(scope="module")
+def prefix(tmp_path_factory):
+    """The build installed once into a fresh prefix, for every test of this file."""
+    folder = tmp_path_factory.mktemp("install") / "prefix"
+    result = subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", str(folder)],
+                            capture_output=True, text=True, timeout=60)
+    assert result.returncode == 0, f"cmake --install failed:\n{result.stdout}{result.stderr}"
+    return str(folder)
+
+
+def entry_key(path, key):
+    """The value of `key` in the [Desktop Entry] group of a menu entry, or None."""
+    group = None
+    with open(path) as entry:
+        for line in entry:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and line.startswith(key + "="):
+                return line[len(key) + 1:]
+    return None
+
+
+def entry_command(path):
+    """The entry's Exec= as the argument list a desktop runs (its field codes, %f and the like,
+    dropped: nothing is opened with it), and its Path= folder."""
+    exec_line, folder = entry_key(path, "Exec"), entry_key(path, "Path")
+    assert exec_line and folder, f"{path} has no Exec= or no Path="
+    argv = [word for word in shlex.split(exec_line) if not re.fullmatch(r"%[fFuUdDnNickvm]", word)]
+    return argv, folder
+
+
+def test_every_file_in_its_place_and_nothing_else(prefix):
+    expected = {"bin/texcube", "share/texcube/texture1.bmp", ENTRY, METAINFO, MANUAL,
+                "share/doc/texcube/copyright", "share/doc/texcube/changelog.gz"}
+    expected |= {f"share/icons/hicolor/{size}x{size}/apps/texcube.png" for size in ICON_SIZES}
+    installed = set()
+    for folder, _, files in os.walk(prefix):
+        installed |= {os.path.relpath(os.path.join(folder, name), prefix) for name in files}
+    assert installed == expected, (f"missing: {sorted(expected - installed)}, "
+                                   f"not expected: {sorted(installed - expected)}")
+    assert os.access(os.path.join(prefix, "bin/texcube"), os.X_OK), "bin/texcube is not executable"
+    assert filecmp.cmp(os.path.join(prefix, "share/texcube/texture1.bmp"),
+                       os.path.join(SOURCE_DIR, "assets/texture1.bmp"), shallow=False), \
+        "the installed picture is not the bundled one"
+
+
+def test_the_entry_and_the_manual_name_this_prefix_and_version(prefix):
+    """Written at install time: the prefix given to `cmake --install`, not the configured one."""
+    entry = os.path.join(prefix, ENTRY)
+    assert entry_key(entry, "Exec") == f"{prefix}/bin/texcube"
+    assert entry_key(entry, "TryExec") == f"{prefix}/bin/texcube"
+    assert entry_key(entry, "Path") == f"{prefix}/share/texcube"
+    with gzip.open(os.path.join(prefix, MANUAL), "rt") as manual:
+        lines = manual.read().splitlines()
+    assert f".I {prefix}/share/texcube/texture1.bmp" in lines, \
+        "the manual page does not name the installed picture"
+    assert any(re.match(rf'\.TH TEXCUBE 1 .*"texcube {re.escape(VERSION)}"', line) for line in lines), \
+        f"the manual page does not carry version {VERSION}"
+    with open(os.path.join(prefix, METAINFO)) as metainfo:
+        assert f'<release version="{VERSION}"' in metainfo.read(), f"the metainfo lacks release {VERSION}"
+
+
+@pytest.mark.parametrize("validator, argv", [
+    ("desktop-file-validate", ["desktop-file-validate", ENTRY]),
+    ("appstreamcli", ["appstreamcli", "validate", "--no-net", "--strict", "--pedantic", METAINFO]),
+])
+def test_the_validators_find_nothing_to_say(prefix, validator, argv):
+    """desktop-file-validate passes warnings with status 0: any output at all fails here."""
+    if shutil.which(validator) is None:
+        pytest.skip(f"{validator} is not installed")
+    result = subprocess.run(argv, cwd=prefix, capture_output=True, text=True, timeout=60)
+    assert result.returncode == 0, f"{validator}:\n{result.stdout}{result.stderr}"
+    if validator == "desktop-file-validate":
+        assert result.stdout + result.stderr == "", f"{validator}:\n{result.stdout}{result.stderr}"
+
+
+@pytest.mark.parametrize("size", ICON_SIZES)
+def test_each_icon_is_its_folders_size_an_opaque_cube_on_a_clear_ground(prefix, size):
+    with Image.open(os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/texcube.png")) as icon:
+        assert icon.size == (size, size)
+        rgba = icon.convert("RGBA")
+    assert rgba.getpixel((0, 0))[3] == 0, "the corner is not clear"
+    assert rgba.getpixel((size // 2, size // 2))[3] == 255, "the middle is not opaque"
+
+
+def test_started_from_the_menu_entry_it_shows_the_picture_the_right_way_round(prefix, desktop,
+                                                                            tmp_path):
+    """As a desktop starts it: the entry's command in the entry's folder, where the installed
+    picture is the only texture1.bmp to be found."""
+    argv, folder = entry_command(os.path.join(prefix, ENTRY))
+    viewer = desktop.start_viewer_in(folder, desktop.environment(), argv=argv,
+                                     stderr_path=str(tmp_path / "from-entry.stderr"))
+    window = desktop.viewer_window(viewer)
+    desktop.frames(window).wait_frames(5, "the first frames")
+    shot = desktop.wait_for_shot("from-entry", lambda s: close_to(s.at(*MARKER), YELLOW),
+                                 "the yellow marker on the front face")
+    assert bundled_picture_faults(shot, CENTRE) == []
+    assert viewer.said() == [], "the viewer said something"
+    desktop.screen.focus(window)
+    desktop.screen.key("Escape")
+    assert viewer.wait_exit() == 0
