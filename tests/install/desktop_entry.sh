@@ -1,5 +1,26 @@
-# Helpers for the install tests, sourced after tests/e2e/lib.sh: read a menu entry and start the
-# viewer from it the way a desktop does.
+# Helpers for in_root.sh, in a root that holds only the package, what it depends on and the
+# display job's tools (script/lib/packages.sh): a private Xvfb, the viewer started from a menu
+# entry the way a desktop starts it, and its picture read from screenshots. Every check waits on
+# a condition against a deadline. Sourced from the checkout's top; expects WORKDIR (a scratch
+# folder) and ARTIFACTS (where screenshots are kept).
+source tests/support/xvfb.sh
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds; at
+# the deadline fails, saying what it waited for.
+wait_for() {
+  local seconds=$1 what=$2 deadline
+  shift 2
+  deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "waited ${seconds} s for $what"
+    sleep 0.1
+  done
+}
 
 # entry_key FILE KEY: the value of KEY in the file's [Desktop Entry] group.
 entry_key() {
@@ -7,32 +28,110 @@ entry_key() {
     group == "[Desktop Entry]" && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }' "$1"
 }
 
-# launch_from_entry FILE [PREFIX...]: runs the entry's Exec= command (field codes such as %f
-# dropped) in its Path= folder, behind PREFIX if given (e.g. a switch to another user). Standard
-# error goes to $WORKDIR/stderr; sets TEXCUBE_PID and TEXCUBE_JOB (run_viewer).
-launch_from_entry() {
-  local entry=$1 command folder
+# Where the viewer puts its window (the program's own source says), and so the front face's
+# centre at the start and the bundled picture's yellow top-left marker on it (a quarter turn
+# counter-clockwise: the face's lower left). The telling pixels are given for this window.
+read -r LEFT TOP WIDTH HEIGHT < <(sed -nE \
+  's/.*WindowPlacement\{\.left = ([0-9]+), \.top = ([0-9]+), \.width = ([0-9]+), \.height = ([0-9]+).*/\1 \2 \3 \4/p' \
+  GLmain.cpp)
+[[ -n "${HEIGHT:-}" ]] || fail "no stored WindowPlacement in GLmain.cpp"
+CENTRE_X=$((LEFT + WIDTH / 2))
+CENTRE_Y=$((TOP + HEIGHT / 2))
+
+# start_display: a private Xvfb for this shell; sets DISPLAY.
+start_display() {
+  start_xvfb || fail "Xvfb did not start"
+  export DISPLAY=$XVFB_DISPLAY
+}
+
+# start_from_entry FILE [PREFIX...]: runs the entry's Exec= command (field codes such as %f
+# dropped) in its Path= folder, behind PREFIX if given (a switch to another user), tethered to
+# this shell. Standard error goes to $WORKDIR/stderr. Sets VIEWER_PID (the command's own
+# process: the one that owns its window) and VIEWER_JOB (its tether, whose status is its own).
+start_from_entry() {
+  local entry=$1 command folder argv
   shift
   command=$(entry_key "$entry" Exec | sed -E 's/ ?%[fFuUdDnNickvm]//g')
   folder=$(entry_key "$entry" Path)
   [[ -n "$command" && -n "$folder" ]] || fail "$entry has no Exec= or no Path="
-  local argv
   read -ra argv <<<"$command"
-  run_viewer "$folder" "$@" "${argv[@]}"
+  (cd "$folder" && exec "$TETHER" --pid-file "$WORKDIR/viewer.pid" -- "$@" "${argv[@]}" \
+    2>"$WORKDIR/stderr") &
+  VIEWER_JOB=$!
+  VIEWER_PID=$(tether_pid "$WORKDIR/viewer.pid") || fail "the viewer did not start"
 }
 
-# expect_picture_from_entry FILE [PREFIX...]: started from the entry, the viewer says nothing,
-# shows the bundled picture the right way round and closes on Escape with status 0.
+# viewer_running: the viewer has not ended (a zombie has).
+viewer_running() { [[ $(ps -o stat= -p "$VIEWER_PID" 2>/dev/null) == [^Z]* ]]; }
+viewer_ended() { ! viewer_running; }
+
+# viewer_window_shown: true once the viewer shows a window; sets WINDOW. Fails at once, with what
+# the viewer said, if it has ended instead.
+viewer_window_shown() {
+  viewer_running || fail "the viewer ended without a window; it said: $(cat "$WORKDIR/stderr")"
+  WINDOW=$(xdotool search --onlyvisible --pid "$VIEWER_PID" 2>/dev/null | head -n1)
+  [[ -n "$WINDOW" ]]
+}
+
+# pixels FILE "X Y"...: "R G B" of each point of a screenshot, one a line.
+pixels() {
+  local file=$1 point x y format=""
+  shift
+  for point in "$@"; do
+    read -r x y <<<"$point"
+    format+="%[fx:int(255*p{$x,$y}.r+0.5)] %[fx:int(255*p{$x,$y}.g+0.5)] %[fx:int(255*p{$x,$y}.b+0.5)]\n"
+  done
+  convert "$file" -format "$format" info:
+}
+
+# close_to "R G B" "R G B": each channel within 8 of the other's.
+close_to() {
+  local a b i
+  read -ra a <<<"$1"
+  read -ra b <<<"$2"
+  for i in 0 1 2; do
+    ((a[i] - b[i] >= -8 && a[i] - b[i] <= 8)) || return 1
+  done
+}
+
+# marker_shown: a screenshot ($SHOT) in which the front face's marker is the picture's yellow.
+marker_shown() {
+  SHOT=$ARTIFACTS/from-entry.png
+  import -window root "$SHOT" 2>/dev/null || return 1
+  close_to "$(pixels "$SHOT" "$((CENTRE_X - 115)) $((CENTRE_Y + 115))")" "255 255 0"
+}
+
+# expect_bundled_picture FILE: the bundled picture shows on the front face the right way round, at
+# every telling pixel (tests/e2e/telling_pixels.txt, the table the other tests read), and the
+# black clear colour outside the cube.
+expect_bundled_picture() {
+  local shot=$1 names=() points=() expected=() seen=() name dx dy rgb i
+  while IFS='|' read -r name dx dy rgb; do
+    [[ -z "$name" || "$name" == \#* ]] && continue
+    names+=("$name")
+    points+=("$((CENTRE_X + dx)) $((CENTRE_Y + dy))")
+    expected+=("$rgb")
+  done < <(cat tests/e2e/telling_pixels.txt; echo "black clear colour outside the cube|-304|-233|0 0 0")
+  mapfile -t seen < <(pixels "$shot" "${points[@]}")
+  ((${#seen[@]} == ${#points[@]})) || fail "cannot read the pixels of $shot"
+  for i in "${!names[@]}"; do
+    close_to "${seen[i]}" "${expected[i]}" ||
+      fail "${names[i]} at (${points[i]}) should be ${expected[i]} but is ${seen[i]} ($shot)"
+  done
+  echo "the picture the right way round: ${#names[@]} telling pixels"
+}
+
+# expect_picture_from_entry FILE [PREFIX...]: started from the entry, the viewer shows the bundled
+# picture the right way round, says nothing, and closes on Escape with status 0.
 expect_picture_from_entry() {
-  local entry=$1 shot
-  launch_from_entry "$@"
-  (texcube_window >/dev/null) ||
-    fail "no window from $entry; the viewer said: $(cat "$WORKDIR/stderr")"
-  sleep 1
-  expect_no_messages "started from $entry"
-  shot=$(screenshot "$(basename "$entry" .desktop)")
-  expect_bundled_picture "$shot"
-  xdotool key Escape
-  wait_exit 10
-  [[ "$EXIT_STATUS" == 0 ]] || fail "exit status $EXIT_STATUS"
+  local entry=$1 status=0
+  start_from_entry "$@"
+  wait_for 30 "a window from $entry" viewer_window_shown
+  wait_for 30 "the picture's yellow marker on the front face" marker_shown
+  expect_bundled_picture "$SHOT"
+  [[ ! -s "$WORKDIR/stderr" ]] || fail "started from $entry, it said: $(cat "$WORKDIR/stderr")"
+  xdotool windowfocus --sync "$WINDOW" key Escape
+  wait_for 10 "the viewer to end on Escape" viewer_ended
+  wait "$VIEWER_JOB" || status=$?
+  [[ "$status" == 0 ]] || fail "exit status $status"
 }

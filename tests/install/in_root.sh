@@ -14,7 +14,10 @@ source script/lib/packages.sh
 need_packages display
 
 export ARTIFACTS=/src/out/install-e2e
-source tests/e2e/lib.sh
+mkdir -p "$ARTIFACTS"
+WORKDIR=$(mktemp -d)
+trap 'rm -rf "$WORKDIR"' EXIT
+# Only the helpers this root needs: what it starts is tied to this shell (tests/support/tether).
 source tests/install/desktop_entry.sh
 
 mapfile -t owned < <(dpkg -L texcube | grep -vx '/\.')
