@@ -2,9 +2,10 @@
 # Nothing outlives its owner: each case starts helpers the way the suite does, kills their owner
 # with SIGKILL (or stops a ctest run part-way), and checks by PID that everything the owner had
 # started is gone within a deadline. Usage: tether_test.sh CASE
-#   xvfb_viewer  Xvfb, the viewer, and a viewer started by a shell the owner started (lib.sh)
-#   weston       weston (x11 backend) and a Wayland client in it
-#   openbox      openbox, an xmessage and an xev watcher (lib.sh)
+#   xvfb_viewer  Xvfb (support/xvfb.sh), the viewer, and a viewer started by a shell the owner
+#                started
+#   weston       weston (x11 backend, support/weston.sh) and a Wayland client in it
+#   openbox      openbox, an xmessage and an xev watcher
 #   zenity       a zenity dialog started by a shell the owner started
 #   pytest       a run of the end-to-end harness, its viewer drawing
 #   web          a tethered python3 -m http.server (as script/web --serve) and headless Chromium
@@ -65,14 +66,74 @@ expect_all_gone() {
   fail "still running ${seconds} s later:$left"
 }
 
-# owner_case SCRIPT: runs SCRIPT (bash, lib.sh sourced) as the owner until it says it is ready,
-# snapshots everything below it, SIGKILLs it (no trap runs) and expects all of it gone.
+# expect_started SNAPSHOT PROGRAM...: the snapshot holds a process of each program named (named
+# twice: two of them), so that the case proves something about each.
+expect_started() {
+  local snapshot=$1 program have
+  shift
+  local -A wanted=()
+  for program in "$@"; do wanted[$program]=$((${wanted[$program]:-0} + 1)); done
+  for program in "${!wanted[@]}"; do
+    have=$(awk '{ n = split($3, part, "/"); print part[n] }' "$snapshot" | grep -cxF -- "$program" || true)
+    ((have >= wanted[$program])) ||
+      fail "expected ${wanted[$program]} $program below the owner, found $have"
+  done
+}
+
+# What an owner starts its helpers with, besides support/xvfb.sh and support/weston.sh (which
+# tether what they start themselves). WORKDIR is the owner's scratch folder.
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds; at the
+# deadline fails, saying what it waited for.
+wait_for() {
+  local seconds=$1 what=$2 deadline
+  shift 2
+  deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || { echo "FAIL: waited ${seconds} s for $what" >&2; exit 1; }
+    sleep 0.1
+  done
+}
+# start_viewer NAME [VARIABLE=VALUE | -u VARIABLE]...: the viewer in a folder of its own holding
+# the bundled picture, in the environment given, tethered; sets VIEWER_PID (its own process).
+start_viewer() {
+  local folder=$WORKDIR/$1
+  shift
+  mkdir "$folder"
+  cp "$TEXTURE" "$folder/texture1.bmp"
+  (cd "$folder" && exec "$TETHER" --pid-file "$folder.pid" -- env "$@" "$TEXCUBE" 2>"$folder.log") &
+  VIEWER_PID=$(tether_pid "$folder.pid")
+}
+# window_of PID: true once process PID shows a window on DISPLAY.
+window_of() { [[ -n $(xdotool search --onlyvisible --pid "$1" 2>/dev/null) ]]; }
+# window_titled TITLE: prints the id of a window on screen with exactly this title (read from
+# xwininfo, which shows titles set as UTF-8 too); false while there is none.
+window_titled() {
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" '$1 ~ /^0x/ && $2 == t { print $1 }'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# owner_case SCRIPT PROGRAM...: runs SCRIPT (bash, with support/xvfb.sh, support/weston.sh and the
+# helpers above) as the owner until it says it is ready, snapshots everything below it, checks that
+# each PROGRAM is among it, SIGKILLs the owner (no trap runs) and expects all of it gone.
 owner_case() {
-  local fifo=$work/hold
+  local script=$1 fifo=$work/hold
+  shift
   mkfifo "$fifo"
+  mkdir "$work/owner"
   # The owner waits on a builtin read: no child of its own that would be left by the kill.
-  bash -c 'source "$1/tests/e2e/lib.sh"; source /dev/stdin; touch "$2/ready"; read -r _ <>"$3"' \
-    owner "$root" "$work" "$fifo" <<<"$1" &
+  bash -c 'set -euo pipefail
+    source "$1/tests/support/xvfb.sh"
+    source "$1/tests/support/weston.sh"
+    eval "$4"
+    WORKDIR=$2/owner
+    source /dev/stdin
+    touch "$2/ready"
+    read -r _ <>"$3"' \
+    owner "$root" "$work" "$fifo" "$(declare -f wait_for start_viewer window_of window_titled)" \
+    <<<"$script" &
   local owner=$!
   for _ in $(seq 600); do
     [[ -e "$work/ready" ]] && break
@@ -83,6 +144,7 @@ owner_case() {
   [[ -e "$work/ready" ]] || fail "the owner was not ready within 60 s"
   tree "$owner" >"$work/snapshot"
   cat "$work/snapshot"
+  expect_started "$work/snapshot" "$@"
   kill -KILL "$owner"
   wait "$owner" 2>/dev/null || true
   expect_all_gone "$work/snapshot"
@@ -107,41 +169,59 @@ CMAKE
 
 case "${1:?which case}" in
   xvfb_viewer)
-    need Xvfb
+    need Xvfb xdotool
     owner_case '
-      start_display
-      use_texture "$TEXTURE"
-      start_texcube
-      texcube_window >/dev/null
+      start_xvfb
+      export DISPLAY=$XVFB_DISPLAY
+      start_viewer own
+      wait_for 20 "a window of the viewer" window_of "$VIEWER_PID"
       # A viewer started by a shell that the owner started.
-      mkdir "$WORKDIR/other" && cp "$TEXTURE" "$WORKDIR/other/"
-      "$TETHER" -- bash -c "cd \"\$1\" && \"\$2\" & echo \$! >\"\$3\"; wait" \
+      mkdir "$WORKDIR/other" && cp "$TEXTURE" "$WORKDIR/other/texture1.bmp"
+      "$TETHER" -- bash -c "cd \"\$1\" || exit; \"\$2\" & echo \$! >\"\$3\"; wait" \
         shell "$WORKDIR/other" "$TEXCUBE" "$WORKDIR/other.pid" &
       other=$(tether_pid "$WORKDIR/other.pid")
-      kill -0 "$other"'
+      wait_for 20 "a window of the other viewer" window_of "$other"' \
+      Xvfb texcube texcube
     ;;
   weston)
-    need Xvfb weston
+    need Xvfb weston xwininfo
     owner_case '
-      start_display
-      start_weston
-      use_texture "$TEXTURE"
-      start_texcube'
+      start_xvfb
+      export DISPLAY=$XVFB_DISPLAY
+      start_weston_server x11-backend.so "$WORKDIR/weston.log" --width=1024 --height=768
+      weston_shown() { xwininfo -root -children 2>/dev/null | grep -q "\"Weston Compositor"; }
+      wait_for 10 "a window of weston" weston_shown
+      start_viewer wayland -u DISPLAY SDL_VIDEODRIVER=wayland' \
+      Xvfb weston texcube
     ;;
   openbox)
-    need Xvfb openbox xmessage xev
+    need Xvfb openbox xmessage xev xprop xwininfo
     owner_case '
-      start_display
-      start_window_manager
+      start_xvfb
+      export DISPLAY=$XVFB_DISPLAY
+      "$TETHER" -- openbox --sm-disable >"$WORKDIR/openbox.log" 2>&1 &
+      managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+      wait_for 10 "openbox to manage the screen" managed
       "$TETHER" -- xmessage -geometry +900+700 "another program" &
-      watch_window "$(wait_for_window xmessage)"'
+      wait_for 20 "the xmessage window" window_titled xmessage
+      box=$(window_titled xmessage)
+      # An xev watching the window; listening once it reports a property change of our own.
+      "$TETHER" -- xev -id "$box" -event structure -event property >"$WORKDIR/xev.log" 2>&1 &
+      listening() {
+        xprop -id "$box" -f _TETHER_TEST 32c -set _TETHER_TEST 1 &&
+          grep -q PropertyNotify "$WORKDIR/xev.log"
+      }
+      wait_for 10 "xev to listen" listening' \
+      Xvfb openbox xmessage xev
     ;;
   zenity)
-    need Xvfb zenity
+    need Xvfb zenity xwininfo
     owner_case '
-      start_display
+      start_xvfb
+      export DISPLAY=$XVFB_DISPLAY
       "$TETHER" -- bash -c "zenity --info --text=owner & wait" &
-      wait_for_window Information >/dev/null'
+      wait_for 30 "the dialog of zenity" window_titled Information' \
+      Xvfb zenity
     ;;
   pytest)
     need Xvfb
@@ -173,10 +253,9 @@ case "${1:?which case}" in
       "$1/tests/web/chromium" --headless --no-sandbox --disable-gpu --no-first-run \
         --user-data-dir="$WORKDIR/profile" --remote-debugging-port=0 about:blank \
         >"$WORKDIR/chromium.log" 2>&1 &
-      for _ in $(seq 200); do grep -q "DevTools listening" "$WORKDIR/chromium.log" && break; sleep 0.1; done
-      grep -q "DevTools listening" "$WORKDIR/chromium.log" || { cat "$WORKDIR/chromium.log"; exit 1; }
-      for _ in $(seq 200); do grep -q "Serving HTTP" "$WORKDIR/http.log" && break; sleep 0.1; done
-      grep -q "Serving HTTP" "$WORKDIR/http.log" || { cat "$WORKDIR/http.log"; exit 1; }'
+      wait_for 20 "Chromium to listen" grep -q "DevTools listening" "$WORKDIR/chromium.log"
+      wait_for 20 "the server to serve" grep -q "Serving HTTP" "$WORKDIR/http.log"' \
+      python3 chromium
     ;;
   stop_on_failure)
     need Xvfb ctest
@@ -204,7 +283,7 @@ set_tests_properties(fails later PROPERTIES FIXTURES_REQUIRED test_display)"
   sigint)
     need Xvfb ctest
     make_project "
-add_test(NAME helpers COMMAND $root/tests/support/tether -- bash -c \"source $root/tests/e2e/lib.sh; start_display; \\\"\\\$TETHER\\\" -- bash -c 'sleep 300 & wait' & touch $work/ready; sleep 300\")
+add_test(NAME helpers COMMAND $root/tests/support/tether -- bash -c \"source $root/tests/support/xvfb.sh; start_xvfb; \\\"\\\$TETHER\\\" -- bash -c 'sleep 300 & wait' & touch $work/ready; sleep 300\")
 add_test(NAME on_display COMMAND $here/test_display run \${state} sleep 300)
 set_tests_properties(helpers on_display PROPERTIES FIXTURES_REQUIRED test_display)"
     (cd "$work/project/build" && exec ctest -j2 >"$work/ctest.log" 2>&1) &
