@@ -2,7 +2,7 @@
 // difference of any channel at the telling pixels (flat areas of the picture), over the front
 // face's inside and over the whole frame, and the share of pixels that differ by more than 8.
 // Usage: node faithfulness.mjs DESKTOP_DIR (desktop-<setting>.png, cropped to the client area,
-// from faithfulness.sh) — writes web-<setting>.png beside them.
+// from faithfulness_desktop.py) — writes web-<setting>.png beside them.
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';

@@ -1,38 +1,20 @@
 #!/usr/bin/env bash
 # Compares the page with the desktop viewer at the same settings: the desktop under a private
-# Xvfb (the end-to-end helpers), the page in headless Chromium, then a table of differences.
-# Needs the desktop build (build/debug) and out/web (script/web).
+# Xvfb (faithfulness_desktop.py, with the end-to-end harness), the page in headless Chromium, then
+# a table of differences. Needs the desktop build (build/debug) and out/web (script/web).
 # Usage: tests/web/faithfulness.sh [FOLDER for the screenshots]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 export TEXCUBE=${TEXCUBE:-$root/build/debug/texcube}
-export ARTIFACTS=${1:-$root/build/faithfulness}
-source "$root/tests/e2e/lib.sh"
+export TEXTURE=$root/assets/texture1.bmp
+folder=${1:-$root/build/faithfulness}
+tether=$root/tests/support/tether
 
-start_display
-use_texture "$root/assets/texture1.bmp"
-start_texcube
-win=$(texcube_window)
-sleep 1
-
-# The browser's key names as xdotool's.
-xkey() {
-  case $1 in
-    PageDown) echo Next ;; PageUp) echo Prior ;; *) echo "$1" ;;
-  esac
-}
-while IFS='|' read -r name keys undo; do
-  for key in $keys; do xdotool key --window "$win" --delay 5 "$(xkey "$key")"; done
-  sleep 0.5
-  shot=$(screenshot "desktop-screen-$name")
-  convert "$shot" -crop 648x507+110+46 +repage "PNG24:$ARTIFACTS/desktop-$name.png"
-  for key in $undo; do xdotool key --window "$win" --delay 5 "$(xkey "$key")"; done
-done < <(cd "$here" && node --input-type=module -e "
+# The settings, one a line (NAME|KEYS|UNDO), as the page's side reads them too.
+(cd "$here" && node --input-type=module -e "
   import { SETTINGS } from './settings.mjs';
   for (const s of SETTINGS) console.log([s.name, s.keys.join(' '), s.undo.join(' ')].join('|'));
-")
-xdotool key --window "$win" Escape
-wait_exit 10
+") | "$tether" -- /usr/bin/python3 "$here/faithfulness_desktop.py" "$folder"
 
-cd "$here" && node faithfulness.mjs "$ARTIFACTS"
+cd "$here" && "$tether" -- node faithfulness.mjs "$folder"

@@ -1,5 +1,5 @@
 // The settings the faithfulness run compares, each reached from the start picture by `keys`
-// and left by `undo`. Key names are the browser's; faithfulness.sh maps them for xdotool.
+// and left by `undo`. Key names are the browser's; faithfulness_desktop.py maps them for X.
 const repeat = (key, n) => Array(n).fill(key);
 
 export const SETTINGS = [
