@@ -1,5 +1,6 @@
-# The one way this project starts a Wayland compositor. Sourced by the end-to-end helpers
-# (tests/e2e/lib.sh) and script/bench.
+# The one way this project's shell scripts start a Wayland compositor (the end-to-end harness has
+# its own, in Python). Sourced by script/bench, the tether test and the remaining shell end-to-end
+# helpers (tests/e2e/lib.sh).
 #
 # start_weston_server BACKEND LOG [extra weston arguments...]: weston with the kiosk shell (each
 # client fills the output) on BACKEND (x11-backend.so inside DISPLAY's server, or
