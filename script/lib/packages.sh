@@ -41,11 +41,12 @@ packages_web_test=(chromium nodejs:node npm:npm)
 packages_package=(dpkg-dev lintian desktop-file-utils appstream)
 # Continuous integration's ordinary user, who may use sudo without a password (.ci/as-user).
 packages_ci=(sudo)
-# The Windows build: the cross compilers, Wine, and what its tests drive the viewer with.
+# The Windows build: the cross compilers, Wine, and what its tests drive the viewer with (a
+# private X server, and the end-to-end harness: pytest, X from Python, pictures read in process).
 packages_windows=(
   cmake ninja-build zip dpkg-dev googletest
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
-  "${packages_display[@]}"
+  "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil
 )
 
 # missing_packages JOB...: prints, one a line, the jobs' packages that are not installed. An entry

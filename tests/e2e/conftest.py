@@ -9,6 +9,7 @@ import pytest
 
 sys.path.insert(0, os.path.dirname(__file__))
 
+from harness import wine as wine_harness  # noqa: E402
 from harness.desktops import Weston, X11Desktop, start_window_manager  # noqa: E402
 
 
@@ -27,13 +28,18 @@ def artifacts():
     return folder
 
 
+def shot_prefix(request):
+    """The test's name, as the start of its screenshots' file names."""
+    return request.node.name.replace("[", "-").replace("]", "").replace("/", "-")
+
+
 @pytest.fixture
 def make_desktop(tmp_path, artifacts, request):
     """make_desktop(message_path="x11", xvfb_args=(), size=...): a fresh private X server. Its
     screenshots are kept under the test's name."""
     need("Xvfb")
     made = []
-    prefix = request.node.name.replace("[", "-").replace("]", "").replace("/", "-")
+    prefix = shot_prefix(request)
 
     def make(**kwargs):
         if kwargs.get("message_path") == "zenity":
@@ -77,6 +83,33 @@ def make_weston(desktop):
     yield make
     for compositor in reversed(started):
         compositor.stop()
+
+
+@pytest.fixture(scope="session")
+def session_display():
+    """The X display the whole test run shares instead of a private one: script/windows starts it,
+    and Wine's desktop process on it, before the first test and ends them after the last, and says
+    so with E2E_SHARED_DISPLAY=1 beside its DISPLAY. Without that, the tests that need it skip."""
+    if not os.environ.get("E2E_SHARED_DISPLAY"):
+        pytest.skip("no shared display: E2E_SHARED_DISPLAY is not set (script/windows sets it)")
+    name = os.environ.get("DISPLAY")
+    assert name, "E2E_SHARED_DISPLAY is set without a DISPLAY"
+    return name
+
+
+@pytest.fixture
+def wine(session_display, tmp_path, artifacts, request):
+    """The Windows build under Wine on the session's display, once no viewer of a test before
+    shows there; the viewers and helpers the test starts end with it, the display and Wine's
+    session stay."""
+    assert wine_harness.LAUNCHER, "TEXCUBE_LAUNCHER (Wine's loader) is not set"
+    desktop = wine_harness.WineDesktop(str(tmp_path), artifacts, session_display)
+    desktop.shot_prefix = "wine-" + shot_prefix(request)
+    try:
+        desktop.wait_until_clear()
+        yield desktop
+    finally:
+        desktop.close()
 
 
 def pytest_configure(config):

@@ -28,14 +28,8 @@ case "$MESSAGE_PATH" in
   *) fail "unknown MESSAGE_PATH $MESSAGE_PATH" ;;
 esac
 
-# start_display [extra Xvfb arguments...]: a private server; sets DISPLAY. With E2E_SHARED_DISPLAY
-# set, the caller's DISPLAY is kept instead: Wine keeps its desktop process on one display for a
-# whole test session.
+# start_display [extra Xvfb arguments...]: a private server; sets DISPLAY.
 start_display() {
-  if [[ -n "${E2E_SHARED_DISPLAY:-}" ]]; then
-    [[ -n "${DISPLAY:-}" ]] || fail "E2E_SHARED_DISPLAY without a DISPLAY"
-    return 0
-  fi
   local fonts=()
   [[ "$MESSAGE_PATH" == x11 ]] || fonts=(-fp built-ins)  # only the server's two built-in fonts
   start_xvfb "${fonts[@]}" "$@" || fail "Xvfb did not start"
@@ -80,7 +74,6 @@ wayland_key() { xdotool key --window "$WESTON_WINDOW" --delay 50 "$@"; }
 cleanup() {
   [[ -n "${TEXCUBE_PID:-}" ]] && kill -9 "$TEXCUBE_PID" 2>/dev/null || true
   [[ -n "${TEXCUBE_JOB:-}" ]] && kill "$TEXCUBE_JOB" 2>/dev/null || true
-  [[ -n "${OTHER_PID:-}" ]] && kill "$OTHER_PID" 2>/dev/null || true
   [[ -n "${WATCH_PID:-}" ]] && kill "$WATCH_PID" 2>/dev/null || true
   [[ -n "${WESTON_PID:-}" ]] && kill "$WESTON_PID" 2>/dev/null || true
   [[ -n "${WM_PID:-}" ]] && kill "$WM_PID" 2>/dev/null || true
@@ -113,14 +106,12 @@ run_viewer() {
 }
 
 # start_texcube: runs the viewer in WORKDIR; its standard error goes to $WORKDIR/stderr.
-# TEXCUBE_ENV holds `env` arguments for it (start_weston sets them); a TEXCUBE_LAUNCHER (Wine's
-# loader, for the Windows build) runs it.
+# TEXCUBE_ENV holds `env` arguments for it (start_weston sets them).
 TEXCUBE_ENV=()
 start_texcube() {
   local hide=()
   [[ "$MESSAGE_PATH" != none ]] || hide=(env PATH=/nonexistent)  # no zenity to be found
-  run_viewer "$WORKDIR" env "${TEXCUBE_ENV[@]}" "${hide[@]}" \
-    ${TEXCUBE_LAUNCHER:+"$TEXCUBE_LAUNCHER"} "$TEXCUBE"
+  run_viewer "$WORKDIR" env "${TEXCUBE_ENV[@]}" "${hide[@]}" "$TEXCUBE"
 }
 
 # expect_no_messages [WHAT]: the viewer has written nothing on standard error.
@@ -159,26 +150,6 @@ texcube_window() {
   fail "texcube showed no window"
 }
 
-# expect_stored_geometry WINDOW: the window stands where the viewer places it, 648x507 at (110, 46).
-expect_stored_geometry() {
-  local geometry
-  geometry=$(xwininfo -id "$1")
-  grep -q "Absolute upper-left X:  110" <<<"$geometry" || fail "not at x 110: $geometry"
-  grep -q "Absolute upper-left Y:  46" <<<"$geometry" || fail "not at y 46: $geometry"
-  grep -q "Width: 648" <<<"$geometry" || fail "not 648 wide: $geometry"
-  grep -q "Height: 507" <<<"$geometry" || fail "not 507 high: $geometry"
-}
-
-# focus_other_program [windowfocus|windowactivate]: another program's window (xmessage) takes
-# the focus, given directly (the default) or asked of the window manager; sets OTHER_PID.
-# end_other_program: that program ends.
-focus_other_program() {
-  "$TETHER" -- xmessage -geometry +900+700 "another program" &
-  OTHER_PID=$!
-  xdotool "${1:-windowfocus}" --sync "$(wait_for_window xmessage)"
-}
-end_other_program() { kill "$OTHER_PID"; OTHER_PID=; }
-
 # minimise_window WINDOW / restore_window WINDOW: bare Xvfb has no window manager to answer a
 # minimise request, so do what one does: mark the window hidden and unmap it, which SDL reports
 # as hidden and minimised; then the reverse, with the focus given back.
@@ -190,34 +161,6 @@ restore_window() {
   xprop -id "$1" -remove _NET_WM_STATE
   xdotool windowmap --sync "$1"
   xdotool windowfocus --sync "$1"
-}
-
-# answer_message TITLE: waits for a modal message so titled, checks that it came by MESSAGE_PATH,
-# dismisses it with Return and waits until it has left the screen, so that no later search takes
-# it for the viewer's window. Return is typed as a user types it, to the box once it has the
-# focus: a key sent to the box's window itself loses its key-up when the box closes on the
-# key-down (Wine's do), and Wine then holds Return down for the rest of its session, so that the
-# next box ignores it. A window that vanishes before it can take the focus (one on its way out)
-# is passed over: the search starts again.
-answer_message() {
-  local box class
-  for _ in 1 2 3 4 5; do
-    box=$(wait_for_window "$1")
-    class=$(xprop -id "$box" WM_CLASS 2>/dev/null || true)
-    if [[ "$MESSAGE_PATH" == zenity ]]; then
-      [[ "$class" == *'"zenity"'* ]] || fail "message '$1' was not a zenity dialog: $class"
-    else
-      [[ "$class" != *'"zenity"'* ]] || fail "message '$1' came through zenity, not SDL's own box"
-    fi
-    if xdotool windowfocus --sync "$box" 2>/dev/null && watch_window "$box"; then
-      xdotool key Return
-      wait_until_gone || fail "message '$1' still on screen 10 s after Return"
-      return 0
-    fi
-    stop_watching
-    sleep 0.3
-  done
-  fail "message '$1' vanished each time before it could be answered"
 }
 
 # watch_window WINDOW: records the window's unmapping and destruction as X reports them (xev), and
@@ -235,27 +178,6 @@ watch_window() {
     sleep 0.1
   done
   return 1
-}
-
-# wait_until_gone [SECONDS]: true once the watched window has been unmapped or destroyed.
-wait_until_gone() {
-  local seconds=${1:-10}
-  for _ in $(seq $((seconds * 10))); do
-    if grep -qE "UnmapNotify|DestroyNotify" "$WATCH_LOG"; then
-      stop_watching
-      return 0
-    fi
-    sleep 0.1
-  done
-  stop_watching
-  return 1
-}
-
-stop_watching() {
-  [[ -n "${WATCH_PID:-}" ]] || return 0
-  kill "$WATCH_PID" 2>/dev/null || true
-  wait "$WATCH_PID" 2>/dev/null || true
-  WATCH_PID=
 }
 
 # screenshot NAME: the whole screen, kept as an artifact; prints its path.

@@ -12,21 +12,27 @@ from .xserver import FrameCounter, WindowWatch, XScreen, start_xvfb
 
 
 class X11Desktop:
-    """A private Xvfb, the screen seen through python-xlib, and the viewers started on it.
+    """A private Xvfb, the screen seen through python-xlib, and the viewers started on it; or,
+    given `display`, an X server someone else owns (the session's), on which this desktop starts
+    and ends only its own viewers and helpers.
 
     message_path: how the viewer's messages reach the user here:
       x11     SDL's own box, drawn with the X core fonts (the server's default fonts);
       zenity  a server without those fonts, so that the box goes to zenity (a GTK dialog);
       none    neither (no fonts, no zenity to be found): the viewer says why on standard error."""
 
-    def __init__(self, workdir, artifacts, message_path="x11", xvfb_args=(), size="1280x1024x24"):
+    def __init__(self, workdir, artifacts, message_path="x11", xvfb_args=(), size="1280x1024x24",
+                 display=None):
         self.workdir = workdir
         self.artifacts = artifacts
         self.message_path = message_path
         self._cleanups = []
-        fonts = () if message_path == "x11" else ("-fp", "built-ins")
-        self.server, self.name = start_xvfb(*fonts, *xvfb_args, size=size)
-        self._cleanups.append(self.server.stop)
+        if display is None:
+            fonts = () if message_path == "x11" else ("-fp", "built-ins")
+            self.server, self.name = start_xvfb(*fonts, *xvfb_args, size=size)
+            self._cleanups.append(self.server.stop)
+        else:
+            self.server, self.name = None, display
         self.screen = XScreen(self.name)
         self._cleanups.append(self.screen.close)
         self.viewers = []

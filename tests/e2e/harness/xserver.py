@@ -1,6 +1,7 @@
 """A private X server and what a test does with it through python-xlib: windows found by title,
 class or process, their geometry, the focus, real key presses (XTEST), screenshots, and frames
 counted as the server sees them drawn (Damage)."""
+import contextlib
 import os
 import select
 import threading
@@ -98,13 +99,16 @@ class XScreen:
         except error.XError:
             return False
 
-    def find(self, title=None, wm_class=None, pid=None, viewable=True):
-        """The windows, anywhere in the tree, that match every criterion given."""
+    def find(self, title=None, wm_class=None, instance=None, pid=None, viewable=True):
+        """The windows, anywhere in the tree, that match every criterion given: wm_class and
+        instance are WM_CLASS's class and instance names."""
         found = []
         for window in self._tree(self.root):
             if title is not None and self.title(window) != title:
                 continue
             if wm_class is not None and (self.wm_class(window) or (None, None))[1] != wm_class:
+                continue
+            if instance is not None and (self.wm_class(window) or (None, None))[0] != instance:
                 continue
             if pid is not None and self.pid_of(window) != pid:
                 continue
@@ -117,6 +121,14 @@ class XScreen:
         """The first viewable window that matches, once there is one."""
         return wait_until(lambda: next(iter(self.find(**criteria)), None),
                           f"a window showing {what}", seconds)
+
+    def children(self, window, viewable=True):
+        """The window's own child windows (not theirs), bottom first."""
+        try:
+            children = window.query_tree().children
+        except error.XError:
+            return []
+        return [child for child in children if not viewable or self.viewable(child)]
 
     def geometry(self, window):
         """(x, y, width, height) of the window's inside, on the screen."""
@@ -225,6 +237,22 @@ class XScreen:
             self.display.sync()
             if delay:
                 time.sleep(delay)
+
+    @contextlib.contextmanager
+    def held(self, *names):
+        """Keys held down (XTEST) while the block runs, released in reverse however it ends."""
+        codes = []
+        try:
+            for name in names:
+                code = self.keycode(name)
+                xtest.fake_input(self.display, X.KeyPress, code)
+                codes.append(code)
+            self.display.sync()
+            yield
+        finally:
+            for code in reversed(codes):
+                xtest.fake_input(self.display, X.KeyRelease, code)
+            self.display.sync()
 
     def move_pointer(self, x, y):
         xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)

@@ -1,0 +1,126 @@
+"""The Windows build of the viewer (texcube.exe) under Wine, driven from the Linux side like a user
+on the display the whole Wine session shares (script/windows starts it and runs these): its frame
+stands at the stored place with the client area inside the borders Windows' own metrics give
+(frame_borders.exe is the yardstick); it shows the bundled picture the right way round; each key
+does to the picture what it does on Linux (the shared table of harness/effects.py); Escape, Alt+F4
+(Alt pressed before the viewer had the focus too) and the close box of the frame Wine draws end it
+with status 0; without the picture, one message, then a white cube. Frames are counted on the
+OpenGL client window, the child of the frame."""
+import pytest
+
+from harness import placement
+from harness.effects import KEY_CASES, Running
+from harness.pictures import BLACK, WHITE, YELLOW, bundled_picture_faults
+from harness.scene import Layout
+from harness.waiting import wait_until
+
+# Without texture1.bmp: why, then the message the user answers, each once.
+MISSING_PICTURE = ["texcube: cannot read texture1.bmp: the file cannot be opened or read",
+                   "texcube: GL initialization failed."]
+
+STORED = (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
+
+
+def drawing(wine, viewer):
+    """The viewer's frame once fitted to the stored place, given the focus, and its client area
+    drawing: frames counted on the client window, keys typed to whatever has the focus."""
+    frame = wine.viewer_window(viewer)
+    wine.wait_for_place(frame, STORED)
+    client = wine.client_window(frame)
+    wine.screen.focus(frame)
+    run = Running(wine, Layout(wine.screen.geometry(client)), wine.frames(client), wine.screen.key)
+    run.frames.wait_frames(10, "the first frames")
+    return frame, run
+
+
+@pytest.fixture
+def running(wine):
+    """The viewer with the bundled picture, focused, the picture's yellow marker on the front face."""
+    viewer = wine.start_viewer()
+    frame, run = drawing(wine, viewer)
+    run.wait_for("start", lambda s: s.at(*run.layout.marker) == YELLOW, "the textured cube")
+    yield viewer, frame, run
+    if viewer.running():
+        wine.screen.close_request(frame)
+        assert viewer.wait_exit(15) == 0
+    assert viewer.said() == []
+
+
+def test_the_frame_stands_at_the_stored_place_with_the_client_area_inside_its_borders(wine, running):
+    """The frame came to the stored place (`running` waited for that); it stays there while the
+    viewer draws, and the client area is what the system's borders leave inside it."""
+    _, frame, run = running
+    run.frames.wait_frames(10, "frames at the stored place")
+    assert wine.screen.geometry(frame) == STORED, "the frame moved once the viewer drew"
+    left, top, right, bottom = wine.frame_borders()
+    assert top > bottom, f"no caption in the borders {left, top, right, bottom}"
+    inside = (placement.LEFT + left, placement.TOP + top, placement.WIDTH - left - right,
+              placement.HEIGHT - top - bottom)
+    assert run.layout.area == inside, \
+        f"the client area is {run.layout.area}, not the frame less the borders {left, top, right, bottom}"
+
+
+def test_the_bundled_picture_shows_the_right_way_round(running):
+    _, _, run = running
+    shot = run.shot("picture")
+    assert bundled_picture_faults(shot, run.layout.centre, run.layout.height) == []
+
+
+@pytest.mark.parametrize("check", [case[1] for case in KEY_CASES], ids=[case[0] for case in KEY_CASES])
+def test_each_key_does_what_it_does_on_linux(running, check):
+    _, _, run = running
+    check(run)
+
+
+def _escape(wine, frame, run):
+    wine.screen.key("Escape")
+
+
+def _alt_f4(wine, frame, run):
+    wine.screen.key("F4", modifiers=["Alt_L"])
+
+
+def _alt_held_first(wine, frame, run):
+    """Alt goes down while another program has the focus; F4 once the viewer has it: the system's
+    rule closes the window, not SDL's (which wants to have seen Alt go down). The user brings the
+    viewer back with a click on its picture, as on Windows: with no window manager, Wine makes a
+    window active on a click, not on the X focus alone."""
+    wine.start(["xmessage", "-geometry", "+900+700", "another program"])
+    wine.screen.focus(wine.screen.wait_for_window("xmessage", title="xmessage"))
+    run.frames.wait_still(what="the frames to stop with another program focused")
+    with wine.screen.held("Alt_L"):
+        x, y, width, height = run.layout.area
+        wine.screen.click(x + width // 2, y + height // 2)
+        run.frames.wait_frames(10, "frames once the click has made the viewer active again")
+        wait_until(lambda: wine.screen.focused() == frame, "Wine to give its frame the X focus", 10)
+        wine.screen.key("F4")
+
+
+def _close_button(wine, frame, run):
+    """A click on the close box at the right end of the caption Wine draws: a square as high as
+    the caption, inside the frame's border."""
+    left, top, right, bottom = wine.frame_borders()
+    caption = top - bottom
+    x, y, width, _ = wine.screen.geometry(frame)
+    wine.shot("caption", (x, y, width, top))
+    wine.screen.click(x + width - right - caption // 2, y + bottom + caption // 2)
+
+
+@pytest.mark.parametrize("close", [_escape, _alt_f4, _alt_held_first, _close_button],
+                         ids=["escape", "alt_f4", "alt_held_first", "close_button"])
+def test_each_way_of_closing_ends_it_with_status_0(wine, running, close):
+    viewer, frame, run = running
+    close(wine, frame, run)
+    assert viewer.wait_exit(15) == 0
+    assert viewer.said() == []
+
+
+def test_without_the_picture_one_message_then_a_white_cube(wine):
+    viewer = wine.start_viewer(texture=None)
+    wine.answer_message("texcube")
+    frame, run = drawing(wine, viewer)
+    white = run.wait_for("white-cube", lambda s: s.at(*run.layout.centre) == WHITE, "the white cube")
+    assert white.at(*run.layout.corner) == BLACK, f"the clear colour is not black ({white})"
+    assert viewer.said() == MISSING_PICTURE
+    wine.screen.key("Escape")
+    assert viewer.wait_exit(15) == 0
