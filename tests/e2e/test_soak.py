@@ -24,6 +24,12 @@ MAX_GROWTH_KIB = 2048
 # Focused, the frame loop draws without pause: this long without a frame is a hang.
 MAX_SECONDS_WITHOUT_FRAME = 5
 SAMPLE_EVERY = 2  # seconds between readings of the resident size
+# The viewer's allocator gives freed memory back at once: blocks of 64 KiB and more are mapped
+# alone and unmapped when freed, and the heap's free top is trimmed past 64 KiB. Left to adapt
+# these thresholds, glibc keeps the heap at its high-water mark, which the storm's denser moments
+# raise in steps of 1 MiB long after every state has been drawn; memory that stays is a leak all
+# the same, however it was allocated.
+ALLOCATOR = "glibc.malloc.mmap_threshold=65536:glibc.malloc.trim_threshold=65536"
 
 OPPOSITE = {"Right": "Left", "Left": "Right", "Down": "Up", "Up": "Down", "Next": "Prior",
             "Prior": "Next"}
@@ -39,10 +45,10 @@ def report(capsys, line):
 
 
 class Model:
-    """Arrows and Page keys change state that decides whether frames can be told apart, so the
-    storm counts them and keeps the cube spinning about both axes and at a visible distance: exact
-    presses within these bounds, and held keys only in pairs held equally long (an equal number of
-    auto-repeats each way). Toggles (F1-F3) may go any way."""
+    """Arrows and Page keys add up: the storm counts them and keeps the cube spinning about both
+    axes and at a visible distance, as the end of the test checks: exact presses within these
+    bounds, and held keys only in pairs held equally long (an equal number of auto-repeats each
+    way). Toggles (F1-F3) may go any way."""
 
     START = {"Right": 30, "Down": 20}  # the spin set before the storm, in presses
 
@@ -143,7 +149,8 @@ class Storm:
 @pytest.fixture
 def minutes():
     value = float(os.environ.get("SOAK_MINUTES", "1"))
-    assert value > 0, f"SOAK_MINUTES must be a positive number of minutes, not {value}"
+    # Half a minute at least: the settling time's second half must hold samples to compare.
+    assert value >= 0.5, f"SOAK_MINUTES must be half a minute or more, not {value}"
     return value
 
 
@@ -170,13 +177,14 @@ def lowest_between(samples, start, end):
     return min(values) if values else None
 
 
-def test_a_storm_of_keys_brings_no_crash_hang_or_memory_growth(desktop, storm, minutes, seed, capsys):
+def test_a_storm_of_keys_brings_no_crash_hang_or_memory_growth(desktop, storm, minutes, seed, capsys,
+                                                              artifacts):
     duration = minutes * 60
     # Memory is compared after this, once every state has been drawn many times over.
     settle = 60 if duration >= 180 else duration / 3
     replay = f"(storm seed {seed})"
 
-    viewer = desktop.start_viewer()
+    viewer = desktop.start_viewer(env=desktop.environment(GLIBC_TUNABLES=ALLOCATOR))
     window = desktop.viewer_window(viewer)
     screen = desktop.screen
     frames = desktop.frames(window)
@@ -238,6 +246,10 @@ def test_a_storm_of_keys_brings_no_crash_hang_or_memory_growth(desktop, storm, m
                and desktop.shot("soak-end-later", area).image.tobytes() != first.image.tobytes(),
                f"the cube to go on turning after the storm {replay}", 10, interval=0)
 
+    memory_table = os.path.join(artifacts, "soak-memory.txt")
+    with open(memory_table, "w") as table:
+        table.write("# seconds into the storm, resident KiB\n")
+        table.writelines(f"{at:.1f} {kib}\n" for at, kib in samples)
     # The driver holds about 1 MiB more in some states than in others, and the storm leaves each
     # state for seconds at a time; the lowest resident size over a stretch of the run leaves that
     # out, and a leak raises it all the same. Compared: the second half of the settling time, and
@@ -259,7 +271,7 @@ def test_a_storm_of_keys_brings_no_crash_hang_or_memory_growth(desktop, storm, m
            f"{longest_without_frame:.2f} s; {len(samples)} samples every {SAMPLE_EVERY} s")
     assert growth <= MAX_GROWTH_KIB, \
         (f"resident memory grew {growth} KiB after {settle:.0f} s (lowest {settled_floor} KiB "
-         f"before, {end_floor} KiB at the end) {replay}")
+         f"before, {end_floor} KiB at the end; every sample in {memory_table}) {replay}")
 
     screen.focus(window)
     screen.key("Escape")  # to the focused viewer; its window is gone before the key-up
