@@ -238,21 +238,29 @@ class XScreen:
             if delay:
                 time.sleep(delay)
 
+    def key_down(self, *names):
+        """Presses the keys and leaves them down: held, a key repeats as the server's auto-repeat
+        has it (after 660 ms on Xvfb) until key_up."""
+        for name in names:
+            xtest.fake_input(self.display, X.KeyPress, self.keycode(name))
+        self.display.sync()
+
+    def key_up(self, *names):
+        for name in names:
+            xtest.fake_input(self.display, X.KeyRelease, self.keycode(name))
+        self.display.sync()
+
     @contextlib.contextmanager
     def held(self, *names):
-        """Keys held down (XTEST) while the block runs, released in reverse however it ends."""
-        codes = []
+        """Keys held down while the block runs, released in reverse however it ends."""
+        pressed = []
         try:
             for name in names:
-                code = self.keycode(name)
-                xtest.fake_input(self.display, X.KeyPress, code)
-                codes.append(code)
-            self.display.sync()
+                self.key_down(name)
+                pressed.append(name)
             yield
         finally:
-            for code in reversed(codes):
-                xtest.fake_input(self.display, X.KeyRelease, code)
-            self.display.sync()
+            self.key_up(*reversed(pressed))
 
     def move_pointer(self, x, y):
         xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)
@@ -324,6 +332,7 @@ class FrameCounter:
         self.display.sync()
         self._event = self.display.extension_event.DamageNotify
         self._count = 0
+        self._last = time.monotonic()  # the last frame's arrival (until the first, the start)
         self._lock = threading.Lock()
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._listen, daemon=True)
@@ -340,12 +349,19 @@ class FrameCounter:
                     seen += 1
             with self._lock:
                 self._count += seen
+                if seen:
+                    self._last = time.monotonic()
 
     def count(self):
         """Frames so far (a moment is left for the latest events to arrive)."""
         time.sleep(0.05)
         with self._lock:
             return self._count
+
+    def since_last_frame(self):
+        """Seconds since the latest frame arrived (since counting began, before the first)."""
+        with self._lock:
+            return time.monotonic() - self._last
 
     def wait_frames(self, frames, what="frames", seconds=20):
         """Waits until `frames` more frames have been drawn; returns the count reached."""
