@@ -1,6 +1,5 @@
 # The one way this project's shell scripts start a Wayland compositor (the end-to-end harness has
-# its own, in Python). Sourced by script/bench, the tether test and the remaining shell end-to-end
-# helpers (tests/e2e/lib.sh).
+# its own, in Python). Sourced by script/bench and the tether test.
 #
 # start_weston_server BACKEND LOG [extra weston arguments...]: weston with the kiosk shell (each
 # client fills the output) on BACKEND (x11-backend.so inside DISPLAY's server, or

@@ -1,7 +1,7 @@
 # The one way this project's shell scripts start a private X server (the end-to-end harness has
 # its own, in Python). Sourced by script/xvfb-session, the test-display fixture
-# (tests/support/test_display), the package test's side in its root (tests/install/desktop_entry.sh),
-# the tether test and the remaining shell end-to-end helpers (tests/e2e/lib.sh).
+# (tests/support/test_display), the package test's side in its root (tests/install/desktop_entry.sh)
+# and the tether test.
 #
 # start_xvfb [extra Xvfb arguments...]: starts Xvfb on a free display number; sets XVFB_PID (its
 # tether's: kill and wait for that) and XVFB_DISPLAY (":N"). Returns non-zero when the server does
