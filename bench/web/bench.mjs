@@ -187,10 +187,12 @@ console.log(`Medians of ${ROUNDS} loads of each page, alternating, after one unc
   `context with the cache off; headless Chromium with SwiftShader's WebGL. Peer: three.js ` +
   `${versions['node_modules/three'].version}, bundled and minified by esbuild ` +
   `${versions['node_modules/esbuild'].version}.\n`);
-console.log('| per page load | texcube | three.js | texcube / three.js |');
-console.log('| --- | ---: | ---: | ---: |');
+console.log('| per page load | texcube | three.js | texcube / three.js | range texcube; three.js |');
+console.log('| --- | ---: | ---: | ---: | --- |');
 for (const [label, key, format] of rows) {
-  const ours = median(results.texcube.map((r) => r[key]));
-  const theirs = median(results['three.js'].map((r) => r[key]));
-  console.log(`| ${label} | ${format(ours)} | ${format(theirs)} | ${(ours / theirs).toFixed(2)} |`);
+  const ours = results.texcube.map((r) => r[key]);
+  const theirs = results['three.js'].map((r) => r[key]);
+  const range = (values) => `${format(Math.min(...values))}–${format(Math.max(...values))}`;
+  console.log(`| ${label} | ${format(median(ours))} | ${format(median(theirs))} | ` +
+    `${(median(ours) / median(theirs)).toFixed(2)} | ${range(ours)}; ${range(theirs)} |`);
 }
