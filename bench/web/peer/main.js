@@ -8,7 +8,7 @@
 // 24-bit BMPs, so both pages move the same bytes and upload the same texels.
 import {
   BufferAttribute, BufferGeometry, DataTexture, Mesh, MeshBasicMaterial, NearestFilter,
-  PerspectiveCamera, RGBAFormat, Scene, WebGLRenderer, MathUtils,
+  PerspectiveCamera, RGBAFormat, SRGBColorSpace, Scene, WebGLRenderer, MathUtils,
 } from 'three';
 
 const WIDTH = 648;
@@ -44,8 +44,9 @@ function cubeGeometry() {
   return geometry;
 }
 
-// An uncompressed, bottom-up, 24-bit BMP as RGBA texels, rows in the file's order: the first row
-// is the picture's bottom one, which is where texture coordinate t = 0 samples, as in the viewer.
+// An uncompressed, bottom-up, 24-bit BMP as RGBA texels laid out as the viewer lays them: the
+// picture transposed, so texel row t holds the picture's column t, top to bottom (texel s of it is
+// the picture's row s counted from the top).
 function decodeBmp(buffer) {
   const view = new DataView(buffer);
   if (view.getUint16(0, true) !== 0x4d42) throw new Error('texture1.bmp is not a BMP');
@@ -59,16 +60,16 @@ function decodeBmp(buffer) {
   const bytes = new Uint8Array(buffer);
   const texels = new Uint8Array(width * height * 4);
   for (let row = 0; row < height; row++) {
-    let from = offset + row * stride;
-    let to = row * width * 4;
-    for (let column = 0; column < width; column++, from += 3, to += 4) {
+    let from = offset + (height - 1 - row) * stride;
+    for (let column = 0; column < width; column++, from += 3) {
+      const to = (column * height + row) * 4;
       texels[to] = bytes[from + 2];
       texels[to + 1] = bytes[from + 1];
       texels[to + 2] = bytes[from];
       texels[to + 3] = 255;
     }
   }
-  return { width, height, texels };
+  return { width: height, height: width, texels };
 }
 
 const query = new URLSearchParams(location.search);
@@ -114,6 +115,8 @@ fetch('texture1.bmp', { cache: 'no-store' })
     texture.magFilter = NearestFilter;
     texture.minFilter = NearestFilter;
     texture.generateMipmaps = false;
+    // The file's bytes are the colours to show, as the viewer shows them: no conversion.
+    texture.colorSpace = SRGBColorSpace;
     texture.needsUpdate = true;
     material.map = texture;
     material.needsUpdate = true;
