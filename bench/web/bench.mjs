@@ -117,19 +117,24 @@ async function measure(browser, name, url) {
       for (let y = 0; y < shot.height; y++) {
         for (let x = 0; x < shot.width; x++) all.push(...shot.rgb(x, y));
       }
-      return { all, middle: shot.rgb(shot.width >> 1, shot.height >> 1) };
+      let lit = 0;
+      for (let i = 0; i < all.length; i += 3) if (all[i] || all[i + 1] || all[i + 2]) lit++;
+      return { all, lit: lit / (shot.width * shot.height) };
     };
     const metric = async () => Object.fromEntries(
       (await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    // The same layer of work on both sides, or no numbers: a cube on show (the canvas's middle
-    // is the picture's, not the clear colour) that turns while the frames are measured.
+    // The same work on both sides, or no numbers: a cube on show (at rest it covers 28% of the
+    // canvas; the picture's black texels aside, most of that is not the clear colour) that turns
+    // while the frames are measured.
     const shown = await pixels();
     const before = await metric();
     await page.evaluate((n) => window.benchProbe.after(n), FRAMES);
     const after = await metric();
     const turned = await pixels();
-    if (shown.middle.every((channel) => channel === 0)) throw new Error(`${name} shows no cube`);
-    if (shown.all.every((value, i) => value === turned.all[i])) throw new Error(`${name}'s cube does not turn`);
+    if (shown.lit < 0.15) throw new Error(`${name} shows no cube`);
+    if (shown.all.every((value, i) => value === turned.all[i])) {
+      throw new Error(`${name}'s cube does not turn`);
+    }
     if (errors.length) throw new Error(`${name}: ${errors.join('; ')}`);
     return {
       bytes,
