@@ -37,6 +37,9 @@ packages_web=(emscripten cmake ninja-build python3)
 # The page's tests: a browser, and node with npm for the test runner's modules. A node installed
 # from elsewhere (with its own npm) will do: these two are looked for as commands.
 packages_web_test=(chromium nodejs:node npm:npm)
+# The page against three.js (script/bench-web): the page tests' browser and node, and the C
+# compiler that builds the tether node and Chromium run under.
+packages_web_bench=("${packages_web_test[@]}" gcc libc6-dev)
 # The Debian package: shlibdeps comes with dpkg-dev; lintian and the two metadata validators.
 packages_package=(dpkg-dev lintian desktop-file-utils appstream)
 # Continuous integration's ordinary user, who may use sudo without a password (.ci/as-user).
