@@ -202,9 +202,20 @@ def expected_pixels(case, png):
     return image.size, data
 
 
-def mismatches(width, actual, expected, limit=5):
+def transparent_pixels(picture):
+    """The pixels of the source picture that are wholly transparent. Such a pixel has no colour to
+    keep: an encoder may write any (ImageMagick 7 writes white into a BMP where its PNG keeps the
+    source's)."""
+    if picture.mode != "RGBA":
+        return frozenset()
+    return frozenset(i for i, alpha in enumerate(picture.getchannel("A").tobytes()) if alpha == 0)
+
+
+def mismatches(width, actual, expected, skipped=frozenset(), limit=5):
     found = []
     for i in range(0, len(expected), 3):
+        if i // 3 in skipped:
+            continue
         if actual[i:i + 3] != expected[i:i + 3]:
             found.append(f"({i // 3 % width}, {i // 3 // width}): read {tuple(actual[i:i + 3])},"
                          f" expected {tuple(expected[i:i + 3])}")
@@ -214,7 +225,8 @@ def mismatches(width, actual, expected, limit=5):
 @pytest.mark.parametrize("case", CASES, ids=[case.id for case in CASES])
 def test_reader_matches_encoder(case, tmp_path):
     writer = write_magick if case.encoder == "magick" else write_pillow
-    bmp, png = writer(case, picture_for(case), str(tmp_path))
+    picture = picture_for(case)
+    bmp, png = writer(case, picture, str(tmp_path))
 
     header, bits, compression, offset = bmp_layout(bmp)
     assert (header in case.header, bits, compression) == (True, case.bits, case.compression), \
@@ -230,5 +242,5 @@ def test_reader_matches_encoder(case, tmp_path):
     width, height, pixels = decoded
     (png_width, png_height), expected = expected_pixels(case, png)
     assert (width, height) == (png_width, png_height) == (WIDTH, HEIGHT)
-    count, first = mismatches(width, pixels, expected)
+    count, first = mismatches(width, pixels, expected, transparent_pixels(picture))
     assert count == 0, f"{count} pixels differ, first: " + "; ".join(first)
