@@ -26,7 +26,8 @@ def test_without_the_picture_one_message_then_a_white_cube(make_desktop, message
     frames.wait_frames(5, "frames after the message")
     shot = desktop.wait_for_shot("white-cube", lambda s: s.at(*CENTRE) == WHITE, "a white cube")
     assert shot.at(*MARKER) == WHITE
-    assert viewer.said() == [MISSING_REASON, MISSING], "the reason, then the message once"
+    assert viewer.said(own=message_path == "zenity") == [MISSING_REASON, MISSING], \
+        "the reason, then the message once"
     desktop.screen.key("Escape")
     assert viewer.wait_exit() == 0
 

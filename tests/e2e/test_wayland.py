@@ -72,7 +72,7 @@ class TestNativeClient:
                              "the white cube")
         assert white.at(*run.layout.corner) == BLACK, f"the clear colour is not black ({white})"
         run.frames.wait_frames(10, "frames of the white cube")
-        assert viewer.said() == MISSING_PICTURE
+        assert viewer.said(own=True) == MISSING_PICTURE  # zenity shows the message here
         weston.key("Escape")
         assert viewer.wait_exit() == 0
 
@@ -86,8 +86,9 @@ class TestNativeClient:
                                                                          running):
         viewer, run = running
         other = desktop.start(["weston-flower"], env=weston.environment())
-        # The kiosk shell puts the newest client in front, with the focus.
-        run.wait_for("other-client", lambda s: s.at(*run.layout.marker) != YELLOW,
+        # The kiosk shell puts the newest client in front, with the focus: at the output's size
+        # (weston 10) or its own, centred (weston 14); either way over the picture's middle.
+        run.wait_for("other-client", lambda s: bundled_picture_faults(s, run.layout.centre) != [],
                      "the other client in front of the cube")
         run.frames.wait_still(what="weston's window to stop repainting")
         drawn, cpu = activity_over(viewer.process, run.frames, 3)

@@ -25,10 +25,13 @@ class Viewer:
         self.pid = self.process.pid
         self.status = None
 
-    def said(self):
-        """What the viewer has written on standard error, line by line."""
+    def said(self, own=False):
+        """What the viewer has written on standard error, line by line. own: its own lines only
+        (they begin "texcube: "), without those of a program it started that shares its standard
+        error: zenity's toolkit warns there of a missing accessibility bus or X display."""
         with open(self.stderr_path, errors="replace") as stderr:
-            return stderr.read().splitlines()
+            lines = stderr.read().splitlines()
+        return [line for line in lines if line.startswith("texcube: ")] if own else lines
 
     def running(self):
         return self.status is None and self.process.running()
