@@ -43,8 +43,8 @@ def test_the_picture_stands_still_while_another_window_has_the_focus(desktop, ru
     _, window, run = running
     run.press(*["Right"] * 5)
     run.frames.wait_frames(20, "frames spinning")
-    other = desktop.start(["xmessage", "-geometry", "+900+700", "another program"])
-    desktop.screen.focus(desktop.screen.wait_for_window("xmessage", title="xmessage"))
+    other, box = desktop.start_other_program()
+    desktop.screen.focus(box)
     run.frames.wait_still(what="the frames to stop without the focus")
     before = run.shot("unfocused-a")
     assert run.frames.frames_over(1) == 0

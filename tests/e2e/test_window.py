@@ -40,13 +40,6 @@ def test_without_a_window_system_says_so_and_ends_with_status_1(tmp_path):
     assert len(lines) == 1 and lines[0].startswith("texcube: cannot open a display"), lines
 
 
-def _focus_other_program(desktop, viewer_window):
-    other = desktop.start(["xmessage", "-geometry", "+900+700", "another program"])
-    box = desktop.screen.wait_for_window("xmessage", title="xmessage")
-    desktop.screen.focus(box)
-    return other
-
-
 @pytest.mark.parametrize("state", ["unfocused", "minimised"])
 def test_draws_nothing_and_sleeps_while_not_the_active_window(desktop, state):
     viewer = desktop.start_viewer()
@@ -56,7 +49,8 @@ def test_draws_nothing_and_sleeps_while_not_the_active_window(desktop, state):
 
     other = None
     if state == "unfocused":
-        other = _focus_other_program(desktop, window)
+        other, box = desktop.start_other_program()
+        desktop.screen.focus(box)
     else:
         desktop.screen.hide_as_minimised(window)
     frames.wait_still(what=f"the frames to stop once {state}")

@@ -75,8 +75,8 @@ def test_each_key_does_what_it_does_on_a_bare_server(running, check):
 
 
 def _another_window_active(desktop, window):
-    other = desktop.start(["xmessage", "-geometry", "+900+700", "another program"])
-    desktop.screen.activate(desktop.screen.wait_for_window("xmessage", title="xmessage"))
+    other, box = desktop.start_other_program()
+    desktop.screen.activate(box)
 
     def back():
         other.stop()

@@ -85,8 +85,8 @@ def _alt_held_first(wine, frame, run):
     rule closes the window, not SDL's (which wants to have seen Alt go down). The user brings the
     viewer back with a click on its picture, as on Windows: with no window manager, Wine makes a
     window active on a click, not on the X focus alone."""
-    wine.start(["xmessage", "-geometry", "+900+700", "another program"])
-    wine.screen.focus(wine.screen.wait_for_window("xmessage", title="xmessage"))
+    _, box = wine.start_other_program()
+    wine.screen.focus(box)
     run.frames.wait_still(what="the frames to stop with another program focused")
     with wine.screen.held("Alt_L"):
         x, y, width, height = run.layout.area

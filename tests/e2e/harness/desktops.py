@@ -58,9 +58,7 @@ class X11Desktop:
         """The viewer in a fresh folder holding `texture` as texture1.bmp (None: no picture)."""
         self._runs += 1
         folder = make_folder(self.workdir, f"run{self._runs}", texture)
-        viewer = Viewer(folder, env or self.environment(), **kwargs)
-        self.viewers.append(viewer)
-        return viewer
+        return self.start_viewer_in(folder, env or self.environment(), **kwargs)
 
     def start_viewer_in(self, folder, env, **kwargs):
         """The viewer in a folder the test has made (a broken picture in it, say), or one it was
@@ -114,12 +112,20 @@ class X11Desktop:
         image.save(path)
         return pictures.Shot(image, path)
 
-    def wait_for_shot(self, name, condition, what, seconds=20):
-        """Screenshots until condition(shot) holds; returns that shot."""
-        return wait_until(lambda: (lambda s: condition(s) and s)(self.shot(name)), what, seconds,
-                          interval=0.1)
+    def wait_for_shot(self, name, condition, what, seconds=20, area=None, interval=0.1):
+        """Screenshots (of `area`, or the whole screen) until condition(shot) holds; returns that
+        shot."""
+        return wait_until(lambda: (lambda s: condition(s) and s)(self.shot(name, area)), what,
+                          seconds, interval=interval)
 
     # --- other programs ------------------------------------------------------------------------
+
+    def start_other_program(self):
+        """Another program's window (xmessage), away from the viewer's, once it shows: (its
+        process, its window). The caller gives it the focus, directly or through a window
+        manager."""
+        process = self.start(["xmessage", "-geometry", "+900+700", "another program"])
+        return process, self.screen.wait_for_window("xmessage", title="xmessage")
 
     def start(self, argv, env=None, **kwargs):
         """Another program on this desktop, ended with it."""

@@ -27,8 +27,8 @@ class Running:
 
     def wait_for(self, name, condition, what, seconds=20):
         """Pictures of the area until condition(shot) holds; returns that one."""
-        return wait_until(lambda: (lambda s: condition(s) and s)(self.shot(name)), what, seconds,
-                          interval=0.05)
+        return self.desktop.wait_for_shot(name, condition, what, seconds, area=self.layout.area,
+                                          interval=0.05)
 
     def settled(self, name):
         """A picture once two of them, frames apart, are the same: the cube stands."""

@@ -366,7 +366,7 @@ class FrameCounter:
     def wait_frames(self, frames, what="frames", seconds=20):
         """Waits until `frames` more frames have been drawn; returns the count reached."""
         start = self.count()
-        return wait_until(lambda: self.count() - start >= frames and self.count(),
+        return wait_until(lambda: (lambda now: now - start >= frames and now)(self.count()),
                           f"{frames} {what} drawn", seconds, interval=0.02)
 
     def frames_over(self, seconds):
