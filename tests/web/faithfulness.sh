@@ -7,7 +7,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 export TEXCUBE=${TEXCUBE:-$root/build/debug/texcube}
-export ARTIFACTS=${1:-$root/build/faithfulness}
+# Absolute: the comparison below runs from this folder.
+ARTIFACTS=$(realpath -m "${1:-$root/build/faithfulness}")
+export ARTIFACTS
 source "$root/tests/e2e/lib.sh"
 
 start_display
@@ -32,7 +34,9 @@ done < <(cd "$here" && node --input-type=module -e "
   import { SETTINGS } from './settings.mjs';
   for (const s of SETTINGS) console.log([s.name, s.keys.join(' '), s.undo.join(' ')].join('|'));
 ")
-xdotool key --window "$win" Escape
+# The viewer closes on the key press, so the window may be gone before xdotool sends the release;
+# wait_exit is what checks that it ended.
+xdotool key --window "$win" Escape 2>/dev/null || true
 wait_exit 10
 
 cd "$here" && node faithfulness.mjs "$ARTIFACTS"
