@@ -28,9 +28,9 @@ bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError) {
 }
 
 void ConfigureLight(SceneState& /*state*/) {
-  glLightfv(GL_LIGHT1, GL_AMBIENT, kLightAmbient.data());
-  glLightfv(GL_LIGHT1, GL_DIFFUSE, kLightDiffuse.data());
-  glLightfv(GL_LIGHT1, GL_POSITION, kLightPosition.data());
+  gl_variant::SetLight1(GL_AMBIENT, kLightAmbient.data());
+  gl_variant::SetLight1(GL_DIFFUSE, kLightDiffuse.data());
+  gl_variant::SetLight1(GL_POSITION, kLightPosition.data());
   glEnable(GL_LIGHT1);
 }
 

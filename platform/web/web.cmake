@@ -2,6 +2,9 @@
 # emscripten's HTML5 API and its fixed-function emulation. Included by the top-level
 # CMakeLists.txt under emcmake; script/web configures, builds and copies the page to out/web.
 
+# The scene's own pass for the browser: the cube from one buffer, lit on the CPU (gl_variant.h).
+target_sources(texcube_scene PRIVATE scene/fixed_lighting.cpp scene/web_cube.cpp)
+
 add_library(texcube_web STATIC
   platform/web/web_keys.cpp
   platform/web/web_platform.cpp
