@@ -26,6 +26,9 @@ inline constexpr bool kCubeFromBuffer = true;
 void SetLight1(GLenum name, const GLfloat* values);
 // The lighting switch: the pass lights the cube itself, so the emulation's stays off.
 inline void SetLighting(bool /*on*/) {}
+// The browser sends the frame's commands on when the frame's callback returns; a flush of our own
+// only costs the main thread a trip through the command buffer every frame.
+inline void Flush() {}
 // WebGL refuses the old component count (3) as an internal format.
 inline constexpr GLint kTextureInternalFormat = GL_RGB;
 // WebGL has no perspective-correction hint (asking leaves an error queued); it always corrects.
@@ -42,6 +45,7 @@ inline void SetLighting(bool on) {
     glDisable(GL_LIGHTING);
   }
 }
+inline void Flush() { glFlush(); }
 inline constexpr GLint kTextureInternalFormat = 3;
 inline constexpr bool kPerspectiveHint = true;
 inline constexpr bool kShadeModel = true;
