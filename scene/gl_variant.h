@@ -14,16 +14,18 @@
 namespace scene::gl_variant {
 
 #ifdef __EMSCRIPTEN__
-// The cube pass and its light (web_cube.cpp). The emulation's shader takes a positional light's
-// position for its direction, and its immediate mode costs script time for every vertex of every
-// frame. So the cube's vertices and texture coordinates stay in one buffer made on first use, and
-// with lighting on each vertex's colour is the fixed-function pipeline's, worked out here
-// (fixed_lighting.h) whenever the model-view matrix has changed and handed to the emulation with
-// its own lighting left off.
+// The cube pass, its light and its colour (web_cube.cpp). The emulation's shader takes a
+// positional light's position for its direction, and its immediate mode costs script time for
+// every vertex of every frame. So the cube's vertices, texture coordinates and colours stay in one
+// buffer made on first use: each vertex's colour is the current colour, or with lighting on the
+// fixed-function pipeline's, worked out here (fixed_lighting.h) whenever the model-view matrix has
+// changed; the emulation's own lighting stays off.
 inline constexpr bool kCubeFromBuffer = true;
 // Sets one of light 1's parameters as glLightfv does (the position taken into eye space by the
 // current model-view matrix), for the cube pass to light by.
 void SetLight1(GLenum name, const GLfloat* values);
+// Sets the current colour, as glColor4f does, for the cube pass to colour unlit vertices with.
+void SetColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
 // The lighting switch: the pass lights the cube itself, so the emulation's stays off.
 inline void SetLighting(bool /*on*/) {}
 // The browser sends the frame's commands on when the frame's callback returns; a flush of our own
@@ -44,6 +46,9 @@ inline void SetLighting(bool on) {
   } else {
     glDisable(GL_LIGHTING);
   }
+}
+inline void SetColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  glColor4f(red, green, blue, alpha);
 }
 inline void Flush() { glFlush(); }
 inline constexpr GLint kTextureInternalFormat = 3;

@@ -22,7 +22,7 @@ bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError) {
   ConfigureLight(state);
   // With lighting off, the modulating texture environment gives every fragment this alpha,
   // which is what blending weighs by.
-  glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+  gl_variant::SetColor(1.0f, 1.0f, 1.0f, 0.5f);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   return true;
 }

@@ -1,4 +1,5 @@
-// The browser's cube pass and light 1; see gl_variant.h. Built into the browser's page only.
+// The browser's cube pass, light 1 and the current colour; see gl_variant.h. Built into the
+// browser's page only.
 #include <GL/gl.h>
 #include <GLES2/gl2.h>
 
@@ -19,7 +20,7 @@ namespace {
 struct BufferVertex {
   float s, t;
   lighting::Vec3 position;
-  lighting::Vec4 color;  // read only while the cube is lit
+  lighting::Vec4 color;  // the current colour, or the light's
 };
 
 // Each face's quad (0 1 2 3) as the triangles (0 1 2) and (0 2 3), the diagonal the desktop's
@@ -38,8 +39,7 @@ struct CubeBuffer {
     for (const CubeFace& face : kCubeFaces) {
       for (const std::size_t corner : kQuadTriangles) {
         const CubeVertex& vertex = face.vertices[corner];
-        vertices[n] = {
-            vertex.s, vertex.t, {vertex.x, vertex.y, vertex.z}, {1.0f, 1.0f, 1.0f, 1.0f}};
+        vertices[n] = {vertex.s, vertex.t, {vertex.x, vertex.y, vertex.z}, {}};
         normals[n] = face.normal;
         ++n;
       }
@@ -54,29 +54,42 @@ struct CubeBuffer {
     glColorPointer(4, GL_FLOAT, kStride, Offset(offsetof(BufferVertex, color)));
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
+    // Colours always come from the buffer, never from the emulation's current colour: it sets
+    // its colour attribute to white whenever it makes a shader, and with GL_FFP_ONLY nothing sets
+    // it back before the draw.
+    glEnableClientState(GL_COLOR_ARRAY);
   }
+
+  void Upload() const { glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices.data()); }
 
   GLuint name = 0;
   std::array<BufferVertex, kVertexCount> vertices{};
   std::array<lighting::Vec3, kVertexCount> normals{};
-  bool colorArray = false;  // whether the emulation reads the colours (or the current colour)
-  bool colored = false;     // whether the colours are those of `coloredFor` and the light
-  lighting::Matrix4 coloredFor{};
+  // What the buffer's colours are: none yet, the current colour, or lit under `litFor`.
+  enum class Colors { None, Current, Lit } colors = Colors::None;
+  lighting::Matrix4 litFor{};
 };
 
-// Light 1 as the scene set it, with GL's defaults for the rest.
+// Light 1 and the current colour as the scene set them, with GL's defaults before that. Setting
+// either leaves the buffer's colours to be worked out again.
 lighting::Light light1;
-bool light1Changed = true;
+lighting::Vec4 currentColor{1.0f, 1.0f, 1.0f, 1.0f};
+bool colorsChanged = false;
 
-void Recolor(CubeBuffer& cube, const lighting::Matrix4& modelView) {
+void Light(CubeBuffer& cube, const lighting::Matrix4& modelView) {
   const lighting::VertexLighting lighting(modelView, light1);
   for (std::size_t n = 0; n < kVertexCount; ++n) {
     cube.vertices[n].color = lighting.Color(cube.vertices[n].position, cube.normals[n]);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(cube.vertices), cube.vertices.data());
-  cube.coloredFor = modelView;
-  cube.colored = true;
-  light1Changed = false;
+  cube.Upload();
+  cube.colors = CubeBuffer::Colors::Lit;
+  cube.litFor = modelView;
+}
+
+void Unlight(CubeBuffer& cube) {
+  for (BufferVertex& vertex : cube.vertices) vertex.color = currentColor;
+  cube.Upload();
+  cube.colors = CubeBuffer::Colors::Current;
 }
 
 }  // namespace
@@ -92,7 +105,12 @@ void SetLight1(GLenum name, const GLfloat* values) {
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView.data());
     light1.eyePosition = lighting::Transform(modelView, given);
   }
-  light1Changed = true;
+  colorsChanged = true;
+}
+
+void SetColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  currentColor = {red, green, blue, alpha};
+  colorsChanged = true;
 }
 
 void DrawCubeFromBuffer(bool lit) {
@@ -100,16 +118,13 @@ void DrawCubeFromBuffer(bool lit) {
   if (lit) {
     lighting::Matrix4 modelView{};
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView.data());
-    if (!cube.colored || light1Changed || modelView != cube.coloredFor) Recolor(cube, modelView);
-  }
-  if (lit != cube.colorArray) {
-    if (lit) {
-      glEnableClientState(GL_COLOR_ARRAY);
-    } else {
-      glDisableClientState(GL_COLOR_ARRAY);
+    if (colorsChanged || cube.colors != CubeBuffer::Colors::Lit || modelView != cube.litFor) {
+      Light(cube, modelView);
     }
-    cube.colorArray = lit;
+  } else if (colorsChanged || cube.colors != CubeBuffer::Colors::Current) {
+    Unlight(cube);
   }
+  colorsChanged = false;
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(kVertexCount));
 }
 

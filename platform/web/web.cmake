@@ -26,6 +26,9 @@ set(TEXCUBE_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
 target_link_options(texcube_page PRIVATE
   -fexceptions
   -sLEGACY_GL_EMULATION=1
+  # Nothing but the emulated fixed-function pipeline draws: its shaders' attributes keep one place
+  # each, so the cube's buffer is bound to them once instead of at every draw.
+  -sGL_FFP_ONLY=1
   -sFORCE_FILESYSTEM=1
   # The packaged minifier fails on every optimised page; the page is small as it is.
   -sMINIFY_HTML=0
