@@ -52,9 +52,7 @@ VertexLighting::VertexLighting(const Matrix4& modelView, const Light& light)
       normalMatrix_(NormalMatrix(modelView)),
       lightPosition_{light.eyePosition[0] / light.eyePosition[3],
                      light.eyePosition[1] / light.eyePosition[3],
-                     light.eyePosition[2] / light.eyePosition[3]},
-      ambient_{},
-      diffuse_{} {
+                     light.eyePosition[2] / light.eyePosition[3]} {
   for (std::size_t i = 0; i < 3; ++i) {
     ambient_[i] =
         kMaterialAmbient[i] * kLightModelAmbient[i] + kMaterialAmbient[i] * light.ambient[i];

@@ -42,8 +42,8 @@ class VertexLighting {
   Matrix4 modelView_;
   std::array<Vec3, 3> normalMatrix_;  // rows of the inverse transpose of the upper-left 3x3
   Vec3 lightPosition_;                // the light's eye-space position, divided by its w
-  Vec3 ambient_;                      // the terms that do not depend on the vertex
-  Vec3 diffuse_;                      // material diffuse times light diffuse
+  Vec3 ambient_{};                    // the terms that do not depend on the vertex
+  Vec3 diffuse_{};                    // material diffuse times light diffuse
 };
 
 }  // namespace scene::lighting
