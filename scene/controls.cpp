@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "scene/gl_variant.h"
+
 namespace scene {
 
 namespace {
@@ -14,11 +16,7 @@ std::int32_t Toggled(std::int32_t toggle) { return toggle == 0 ? 1 : 0; }
 
 void ToggleLighting(SceneState& state) {
   state.lightingOn = Toggled(state.lightingOn);
-  if (state.lightingOn == 1) {
-    glEnable(GL_LIGHTING);
-  } else {
-    glDisable(GL_LIGHTING);
-  }
+  gl_variant::SetLighting(state.lightingOn == 1);
 }
 
 void NextFilter(SceneState& state) {

@@ -25,20 +25,19 @@ void DrawCube(SceneState& state) {
   glRotatef(state.angleY, 0.0f, 1.0f, 0.0f);
   glBindTexture(GL_TEXTURE_2D, state.textureIds[static_cast<std::size_t>(state.filterIndex)]);
 
-  glBegin(GL_QUADS);
-  for (const CubeFace& face : kCubeFaces) {
-    if constexpr (!gl_variant::kNormalPerVertex) {
+  if constexpr (gl_variant::kCubeFromBuffer) {
+    gl_variant::DrawCubeFromBuffer(state.lightingOn == 1);
+  } else {
+    glBegin(GL_QUADS);
+    for (const CubeFace& face : kCubeFaces) {
       glNormal3f(face.normal[0], face.normal[1], face.normal[2]);
-    }
-    for (const CubeVertex& vertex : face.vertices) {
-      if constexpr (gl_variant::kNormalPerVertex) {
-        glNormal3f(face.normal[0], face.normal[1], face.normal[2]);
+      for (const CubeVertex& vertex : face.vertices) {
+        glTexCoord2f(vertex.s, vertex.t);
+        glVertex3f(vertex.x, vertex.y, vertex.z);
       }
-      glTexCoord2f(vertex.s, vertex.t);
-      glVertex3f(vertex.x, vertex.y, vertex.z);
     }
+    glEnd();
   }
-  glEnd();
 
   state.angleX = WrapDegrees(state.angleX + state.spinX);
   state.angleY = WrapDegrees(state.angleY + state.spinY);

@@ -14,9 +14,23 @@
 namespace scene::gl_variant {
 
 #ifdef __EMSCRIPTEN__
-// The emulation keeps attributes per vertex: one normal before a face's four vertices garbles
-// the geometry, so the face's normal goes with each of its vertices.
-inline constexpr bool kNormalPerVertex = true;
+// The cube pass, its light and its colour (web_cube.cpp). The emulation's shader takes a
+// positional light's position for its direction, and its immediate mode costs script time for
+// every vertex of every frame. So the cube's vertices, texture coordinates and colours stay in one
+// buffer made on first use: each vertex's colour is the current colour, or with lighting on the
+// fixed-function pipeline's, worked out here (fixed_lighting.h) whenever the model-view matrix has
+// changed; the emulation's own lighting stays off.
+inline constexpr bool kCubeFromBuffer = true;
+// Sets one of light 1's parameters as glLightfv does (the position taken into eye space by the
+// current model-view matrix), for the cube pass to light by.
+void SetLight1(GLenum name, const GLfloat* values);
+// Sets the current colour, as glColor4f does, for the cube pass to colour unlit vertices with.
+void SetColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+// The lighting switch: the pass lights the cube itself, so the emulation's stays off.
+inline void SetLighting(bool /*on*/) {}
+// The browser sends the frame's commands on when the frame's callback returns; a flush of our own
+// only costs the main thread a trip through the command buffer every frame.
+inline void Flush() {}
 // WebGL refuses the old component count (3) as an internal format.
 inline constexpr GLint kTextureInternalFormat = GL_RGB;
 // WebGL has no perspective-correction hint (asking leaves an error queued); it always corrects.
@@ -24,11 +38,27 @@ inline constexpr bool kPerspectiveHint = false;
 // WebGL shades smoothly only; the emulation's glShadeModel is an empty stub that complains.
 inline constexpr bool kShadeModel = false;
 #else
-inline constexpr bool kNormalPerVertex = false;
+inline constexpr bool kCubeFromBuffer = false;
+inline void SetLight1(GLenum name, const GLfloat* values) { glLightfv(GL_LIGHT1, name, values); }
+inline void SetLighting(bool on) {
+  if (on) {
+    glEnable(GL_LIGHTING);
+  } else {
+    glDisable(GL_LIGHTING);
+  }
+}
+inline void SetColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  glColor4f(red, green, blue, alpha);
+}
+inline void Flush() { glFlush(); }
 inline constexpr GLint kTextureInternalFormat = 3;
 inline constexpr bool kPerspectiveHint = true;
 inline constexpr bool kShadeModel = true;
 #endif
+
+// The browser's cube pass (defined in its build only): the cube's triangles from the buffer at the
+// current model-view matrix, lit by light 1 or in the current colour.
+void DrawCubeFromBuffer(bool lit);
 
 // Uploads `texels` (size x size, RGB bytes) into the bound texture with its full chain of
 // mipmap levels.

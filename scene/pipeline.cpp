@@ -22,15 +22,15 @@ bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError) {
   ConfigureLight(state);
   // With lighting off, the modulating texture environment gives every fragment this alpha,
   // which is what blending weighs by.
-  glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+  gl_variant::SetColor(1.0f, 1.0f, 1.0f, 0.5f);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   return true;
 }
 
 void ConfigureLight(SceneState& /*state*/) {
-  glLightfv(GL_LIGHT1, GL_AMBIENT, kLightAmbient.data());
-  glLightfv(GL_LIGHT1, GL_DIFFUSE, kLightDiffuse.data());
-  glLightfv(GL_LIGHT1, GL_POSITION, kLightPosition.data());
+  gl_variant::SetLight1(GL_AMBIENT, kLightAmbient.data());
+  gl_variant::SetLight1(GL_DIFFUSE, kLightDiffuse.data());
+  gl_variant::SetLight1(GL_POSITION, kLightPosition.data());
   glEnable(GL_LIGHT1);
 }
 

@@ -2,6 +2,9 @@
 # emscripten's HTML5 API and its fixed-function emulation. Included by the top-level
 # CMakeLists.txt under emcmake; script/web configures, builds and copies the page to out/web.
 
+# The scene's own pass for the browser: the cube from one buffer, lit on the CPU (gl_variant.h).
+target_sources(texcube_scene PRIVATE scene/fixed_lighting.cpp scene/web_cube.cpp)
+
 add_library(texcube_web STATIC
   platform/web/web_keys.cpp
   platform/web/web_platform.cpp
@@ -23,6 +26,9 @@ set(TEXCUBE_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
 target_link_options(texcube_page PRIVATE
   -fexceptions
   -sLEGACY_GL_EMULATION=1
+  # Nothing but the emulated fixed-function pipeline draws: its shaders' attributes keep one place
+  # each, so the cube's buffer is bound to them once instead of at every draw.
+  -sGL_FFP_ONLY=1
   -sFORCE_FILESYSTEM=1
   # The packaged minifier fails on every optimised page; the page is small as it is.
   -sMINIFY_HTML=0

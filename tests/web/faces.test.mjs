@@ -19,16 +19,11 @@ const table = readFacePixels(join(here, '..', 'gl', 'face_pixels.txt'));
 const TOLERANCE = 1;
 const BLUE = 0x40;  // the picture's blue, the same on every texel
 
-// The page's fixed-function emulation takes a light's position for its direction: it lights
-// with normalize(0, 0, 2, 1).xyz, a face towards the light getting 0.04 + 0.1 + 0.8 * 0.894 =
-// 0.855 of its texel where the desktop's positional light gives the table's 0.919.
-const LIGHT_AS_DIRECTION =
-  'the emulated pipeline treats the positional light as directional (0.855 in place of 0.919)';
 const SETTINGS = [
   { name: 'plain', lit: false, blended: false },
   { name: 'blended', lit: false, blended: true },
-  { name: 'lit+blended', lit: true, blended: true, todo: LIGHT_AS_DIRECTION },
-  { name: 'lit', lit: true, blended: false, todo: LIGHT_AS_DIRECTION },
+  { name: 'lit+blended', lit: true, blended: true },
+  { name: 'lit', lit: true, blended: false },
 ];
 const FILTERS = ['nearest', 'linear', 'mipmapped'];
 
@@ -44,6 +39,32 @@ after(async () => {
 });
 
 const mix = (weight, own, behind) => Math.min(255, Math.round(weight.own * own + weight.behind * behind));
+
+// The probes (at `points`) that `pixels` got wrong under `weight`, each said in a line.
+function wrongProbes(probes, points, pixels, weight, what) {
+  const wrong = [];
+  probes.forEach((probe, n) => {
+    const expected = [
+      mix(weight, probe.own[0], probe.far[0]), mix(weight, probe.own[1], probe.far[1]),
+      mix(weight, BLUE, BLUE),
+    ];
+    const got = pixels[n];
+    if (got.some((value, i) => Math.abs(value - expected[i]) > TOLERANCE)) {
+      wrong.push(`${what}, u ${probe.u} v ${probe.v} at ${points[n]}: ` +
+        `got ${got.join(' ')}, expected ${expected.join(' ')}`);
+    }
+  });
+  return wrong;
+}
+
+// Turns the cube on by (angleX, angleY) degrees over counted frames at a known spin, then stops
+// it by as many presses of the opposite arrows before the frame that is read. Frames held.
+async function turnBy(page, angleX, angleY) {
+  const { frames, presses, stops } = turnKeys(angleX, angleY);
+  for (const [key, count] of presses) for (let n = 0; n < count; n++) await page.keyboard.press(key);
+  if (frames > 0) await runFrames(page, frames);
+  for (const [key, count] of stops) for (let n = 0; n < count; n++) await page.keyboard.press(key);
+}
 
 // The table's probes by the turn that shows them, in the table's order.
 const turns = [];
@@ -68,12 +89,7 @@ for (const { face, angleX, angleY, probes } of turns) {
     const geometry = await viewerGeometry(page);
     const points = probes.map(({ u, v }) => geometry.probePixel(u, v));
 
-    // Turned by counted frames at a known spin, then stopped by as many presses of the opposite
-    // arrow before the frame that is read.
-    const { frames, presses, stops } = turnKeys(angleX, angleY);
-    for (const [key, count] of presses) for (let n = 0; n < count; n++) await page.keyboard.press(key);
-    if (frames > 0) await runFrames(page, frames);
-    for (const [key, count] of stops) for (let n = 0; n < count; n++) await page.keyboard.press(key);
+    await turnBy(page, angleX, angleY);
 
     let state = { lit: false, blended: false };
     for (const setting of SETTINGS) {
@@ -85,20 +101,10 @@ for (const { face, angleX, angleY, probes } of turns) {
       for (const [index, filter] of FILTERS.entries()) {
         if (index > 0) await page.keyboard.press('F2');
         const pixels = await runFrames(page, 1, points);
-        probes.forEach((probe, n) => {
-          const expected = [
-            mix(weight, probe.own[0], probe.far[0]), mix(weight, probe.own[1], probe.far[1]),
-            mix(weight, BLUE, BLUE),
-          ];
-          const got = pixels[n];
-          if (got.some((value, i) => Math.abs(value - expected[i]) > TOLERANCE)) {
-            wrong.push(`${filter}, u ${probe.u} v ${probe.v} at ${points[n]}: ` +
-              `got ${got.join(' ')}, expected ${expected.join(' ')}`);
-          }
-        });
+        wrong.push(...wrongProbes(probes, points, pixels, weight, filter));
       }
       await page.keyboard.press('F2');  // back to nearest
-      await t.test(setting.name, { todo: setting.todo }, () => {
+      await t.test(setting.name, () => {
         assert.deepEqual(wrong, [], `the ${face} face ${setting.name}, off by more than ${TOLERANCE}`);
       });
     }
@@ -106,3 +112,25 @@ for (const { face, angleX, angleY, probes } of turns) {
     await page.close();
   });
 }
+
+// The light's colours follow the cube as it turns: lit from the start, so that the front face's
+// colours are worked out first, then turned with the light on, face after face.
+test('lit while it turns, each face brought to the eye shows the lit weight', async () => {
+  const { page, log } = await openPage(chromium.browser, `${server.url}position/`);
+  await holdFrames(page);
+  const geometry = await viewerGeometry(page);
+  await page.keyboard.press('F1');
+  await runFrames(page, 1);
+  let at = { angleX: 0, angleY: 0 };
+  const wrong = [];
+  for (const turn of turns.filter(({ face }) => face === 'left' || face === 'bottom')) {
+    await turnBy(page, (turn.angleX - at.angleX + 360) % 360, (turn.angleY - at.angleY + 360) % 360);
+    at = turn;
+    const points = turn.probes.map(({ u, v }) => geometry.probePixel(u, v));
+    const pixels = await runFrames(page, 1, points);
+    wrong.push(...wrongProbes(turn.probes, points, pixels, table.weights.lit, `the ${turn.face} face`));
+  }
+  assert.deepEqual(wrong, [], `lit while turning, off by more than ${TOLERANCE}`);
+  assert.deepEqual(log.errors, [], 'console errors');
+  await page.close();
+});

@@ -8,7 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 export TEXCUBE=${TEXCUBE:-$root/build/debug/texcube}
 export TEXTURE=$root/assets/texture1.bmp
-folder=${1:-$root/build/faithfulness}
+# Absolute: the comparison below runs from this folder.
+folder=$(realpath -m "${1:-$root/build/faithfulness}")
 tether=$root/tests/support/tether
 
 # The settings, one a line (NAME|KEYS|UNDO), as the page's side reads them too.
