@@ -57,12 +57,23 @@ var texcubePage = {
 
   // The canvas's drawing buffer is counted in device pixels (web_platform.cpp). A change of the
   // device pixel ratio (a zoom, another screen) changes that count without always resizing the
-  // window, so the program is told of it as of a resize, and looks at its canvas again.
+  // window, so the program is told of it as of a resize, and looks at its canvas again. Watched
+  // on the canvas's own box in device pixels where the browser reports it, by the ratio otherwise.
   watchPixelRatio: function () {
+    var canvas = document.getElementById('canvas');
+    var tell = function () { window.dispatchEvent(new Event('resize')); };
+    if (window.ResizeObserver && canvas) {
+      try {
+        new ResizeObserver(tell).observe(canvas, {box: 'device-pixel-content-box'});
+        return;
+      } catch (unsupported) {
+        // no device-pixel-content-box here: the ratio's media query below
+      }
+    }
     if (!window.matchMedia) return;
     var query = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
     query.addEventListener('change', function () {
-      window.dispatchEvent(new Event('resize'));
+      tell();
       texcubePage.watchPixelRatio();
     }, {once: true});
   },

@@ -139,10 +139,13 @@ export async function openPage(browser, url, { scale, touch } = {}) {
   return { page, log, started, session };
 }
 
-// The device pixel ratio of the window's screen, as a high-density screen (or a zoom) sets it.
+// The device pixel ratio of the window's screen, as a high-density screen (or a zoom) sets it;
+// the window keeps its own size (0 by 0 overrides none). Cleared first: Chromium looks at a
+// page's layout again for a new override only when the last one is gone.
 export async function setScale(session, scale) {
+  await session.send('Emulation.clearDeviceMetricsOverride');
   await session.send('Emulation.setDeviceMetricsOverride',
-    { width: 800, height: 700, deviceScaleFactor: scale, mobile: false });
+    { width: 0, height: 0, deviceScaleFactor: scale, mobile: false });
 }
 
 // A finger's tap in the middle of the element at `selector`, scrolled into view first.
