@@ -1,6 +1,7 @@
 // The page's side of the browser backend (included ahead of the program's own script): the
-// picture fetched into the current folder before start-up, the rules of "active", the message
-// overlay and the note left when the viewer ends. The markup these use is in shell.html.
+// picture fetched into the current folder before start-up, the rules of "active", the buttons
+// under the canvas, the device pixel ratio watched, the message dialog and the note left when
+// the viewer ends. The markup these use is in shell.html.
 
 // The program's standard output and error go to the console, errors as errors. The GL
 // emulation announces itself through the same channel; its notices are warnings, not errors.
@@ -30,10 +31,51 @@ Module['preRun'].push(function () {
 var texcubePage = {
   pending: [],  // messages waiting behind the one on show
 
+  // The viewer is active with the focus on its canvas or on one of its buttons, and no message up.
   isActive: function (selector) {
     var canvas = document.querySelector(selector);
+    var controls = document.getElementById('controls');
+    var focused = document.activeElement;
     return document.visibilityState === 'visible' && document.hasFocus() &&
-        document.activeElement === canvas && this.pending.length === 0;
+        (focused === canvas || (controls !== null && controls.contains(focused))) &&
+        this.pending.length === 0;
+  },
+
+  // Each button under the canvas hands the program its key's key-down, on the canvas where the
+  // keyboard's own arrive: the program tells the two apart no more than it tells two keyboards.
+  bindControls: function () {
+    var controls = document.getElementById('controls');
+    if (!controls) return;
+    controls.addEventListener('click', function (event) {
+      var button = event.target.closest('button[data-key]');
+      if (!button) return;
+      var canvas = document.getElementById('canvas');
+      canvas.dispatchEvent(new KeyboardEvent('keydown',
+          {key: button.dataset.key, bubbles: true, cancelable: true}));
+    });
+  },
+
+  // The canvas's drawing buffer is counted in device pixels (web_platform.cpp). A change of the
+  // device pixel ratio (a zoom, another screen) changes that count without always resizing the
+  // window, so the program is told of it as of a resize, and looks at its canvas again. Watched
+  // on the canvas's own box in device pixels where the browser reports it, by the ratio otherwise.
+  watchPixelRatio: function () {
+    var canvas = document.getElementById('canvas');
+    var tell = function () { window.dispatchEvent(new Event('resize')); };
+    if (window.ResizeObserver && canvas) {
+      try {
+        new ResizeObserver(tell).observe(canvas, {box: 'device-pixel-content-box'});
+        return;
+      } catch (unsupported) {
+        // no device-pixel-content-box here: the ratio's media query below
+      }
+    }
+    if (!window.matchMedia) return;
+    var query = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+    query.addEventListener('change', function () {
+      tell();
+      texcubePage.watchPixelRatio();
+    }, {once: true});
   },
 
   focusCanvas: function (selector) {
@@ -41,8 +83,9 @@ var texcubePage = {
     if (this.pending.length === 0) document.querySelector(selector).focus();
   },
 
-  // One OK button, which answers Enter (a button's own key) and Escape; the canvas gets the focus
-  // back when the last message is gone.
+  // A modal dialog with one OK button, which answers Enter (a button's own key) and Escape. The
+  // focus goes to OK and stays in the dialog while it is up: the canvas and its buttons are inert
+  // under it. The canvas gets the focus back when the last message is gone.
   showMessage: function (kind, caption, text) {
     this.pending.push({kind: kind, caption: caption, text: text});
     if (this.pending.length === 1) this.present();
@@ -56,7 +99,15 @@ var texcubePage = {
     overlay.querySelector('.caption').textContent = message.caption;
     overlay.querySelector('.text').textContent = message.text;
     overlay.hidden = false;
+    this.setUnderneathInert(true);
     overlay.querySelector('button').focus();
+  },
+
+  setUnderneathInert: function (inert) {
+    ['canvas', 'controls'].forEach(function (id) {
+      var element = document.getElementById(id);
+      if (element) element.inert = inert;
+    });
   },
 
   // Bound on first use: the program's script loads asynchronously, after the page's own events.
@@ -65,11 +116,18 @@ var texcubePage = {
     this.overlayBound = true;
     var ok = overlay.querySelector('button');
     ok.addEventListener('click', function () { texcubePage.dismiss(); });
-    ok.addEventListener('keydown', function (event) {
+    overlay.addEventListener('keydown', function (event) {
       if (event.key === 'Escape') {
         event.preventDefault();
         texcubePage.dismiss();
+      } else if (event.key === 'Tab') {
+        // OK is all there is to go to.
+        event.preventDefault();
+        ok.focus();
       }
+    });
+    document.addEventListener('focusin', function (event) {
+      if (!overlay.hidden && !overlay.contains(event.target)) ok.focus();
     });
   },
 
@@ -80,6 +138,7 @@ var texcubePage = {
       return;
     }
     document.getElementById('message').hidden = true;
+    this.setUnderneathInert(false);
     if (this.canvasSelector) document.querySelector(this.canvasSelector).focus();
   },
 
@@ -90,3 +149,5 @@ var texcubePage = {
   },
 };
 
+texcubePage.bindControls();
+texcubePage.watchPixelRatio();

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -58,7 +59,8 @@ EM_BOOL OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* key, void* userDa
   return mapped->keptFromBrowser ? EM_TRUE : EM_FALSE;
 }
 
-// Focus and visibility only change whether frames are drawn: the loop needs waking to look.
+// Focus and visibility only change whether frames are drawn: the loop needs waking to look. The
+// focus moving anywhere in the page counts: the canvas's buttons keep the viewer active too.
 EM_BOOL OnFocusChange(int /*type*/, const EmscriptenFocusEvent* /*focus*/, void* userData) {
   PlatformOf(userData).Post(Event{EventKind::Other});
   return EM_FALSE;
@@ -101,12 +103,12 @@ HWND WebPlatform::CreateHiddenWindow(const WindowPlacement& placement) {
     return kNoWindow;
   }
   // A canvas the page lays out at a size of its own keeps that size; a plain one takes the
-  // stored size (the page has no frame around it, so the outer size is the drawing size).
+  // stored size as its CSS size (the page has no frame around it, so the outer size is the
+  // drawing size). Either way its drawing buffer then has as many pixels as the screen gives it.
   if (static_cast<int>(cssWidth) == width && static_cast<int>(cssHeight) == height) {
-    emscripten_set_canvas_element_size(canvas_.c_str(), placement.width, placement.height);
-  } else {
-    FollowLayoutSize();
+    emscripten_set_element_css_size(canvas_.c_str(), placement.width, placement.height);
   }
+  FollowLayoutSize();
   windowCreated_ = true;
   return kTheWindow;
 }
@@ -120,6 +122,7 @@ void WebPlatform::Listen() {
   emscripten_set_blur_callback(canvas, this, EM_TRUE, OnFocusChange);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnFocusChange);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnFocusChange);
+  emscripten_set_focusin_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnFocusChange);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibilityChange);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnPageResize);
 }
@@ -160,8 +163,11 @@ bool WebPlatform::FollowLayoutSize() {
   int height = 0;
   emscripten_get_element_css_size(canvas_.c_str(), &cssWidth, &cssHeight);
   emscripten_get_canvas_element_size(canvas_.c_str(), &width, &height);
-  const int laidOutWidth = static_cast<int>(cssWidth);
-  const int laidOutHeight = static_cast<int>(cssHeight);
+  // Device pixels, as the projection and viewport count them on the desktop: one drawn pixel for
+  // each shown, sharp on a high-density screen instead of stretched.
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int laidOutWidth = static_cast<int>(std::lround(cssWidth * ratio));
+  const int laidOutHeight = static_cast<int>(std::lround(cssHeight * ratio));
   if (laidOutWidth == width && laidOutHeight == height) return false;
   emscripten_set_canvas_element_size(canvas_.c_str(), laidOutWidth, laidOutHeight);
   return true;

@@ -53,7 +53,8 @@ class WebPlatform final : public Platform {
 
   // Called by the page's event callbacks.
   void Post(const Event& event);
-  // Matches the canvas's drawing buffer to the size the page lays it out at; true if it changed.
+  // Matches the canvas's drawing buffer to the size the page lays it out at, in device pixels (the
+  // CSS size times the device pixel ratio); true if it changed.
   bool FollowLayoutSize();
 
  private:

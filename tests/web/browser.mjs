@@ -1,7 +1,7 @@
 // Headless Chromium (the system's, with SwiftShader's WebGL) on the viewer's page, served from
 // out/web on 127.0.0.1 by a server of its own. Used by the page tests and the faithfulness run.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, extname, normalize, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -69,10 +69,15 @@ export async function launchBrowser() {
 // and then run one at a time (holdFrames, runFrames): a test that holds them decides exactly how
 // many frames the program draws, and so how far a spin turns the cube, and sees whether the
 // program asks for another frame at all.
-export async function openPage(browser, url) {
+//
+// `scale`: the device pixel ratio the page starts with (setScale changes it later); `touch`: a
+// touch screen, tapped with tap(page, selector). Both through the page's DevTools `session`.
+export async function openPage(browser, url, { scale, touch } = {}) {
   const page = await browser.newPage();
   const session = await page.target().createCDPSession();
   await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  if (scale) await setScale(session, scale);
+  if (touch) await session.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
   await page.evaluateOnNewDocument(() => {
     window.rafCount = 0;
     window.firstFrameAt = null;
@@ -131,7 +136,26 @@ export async function openPage(browser, url) {
   page.on('pageerror', (error) => log.errors.push(String(error)));
   const started = Date.now();
   await page.goto(url);
-  return { page, log, started };
+  return { page, log, started, session };
+}
+
+// The device pixel ratio of the window's screen, as a high-density screen (or a zoom) sets it;
+// the window keeps its own size (0 by 0 overrides none). Cleared first: Chromium looks at a
+// page's layout again for a new override only when the last one is gone.
+export async function setScale(session, scale) {
+  await session.send('Emulation.clearDeviceMetricsOverride');
+  await session.send('Emulation.setDeviceMetricsOverride',
+    { width: 0, height: 0, deviceScaleFactor: scale, mobile: false });
+}
+
+// A finger's tap in the middle of the element at `selector`, scrolled into view first.
+export async function tap(page, session, selector) {
+  const element = await page.$(selector);
+  await element.scrollIntoView();
+  const box = await element.boundingBox();
+  const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
 // Waits, up to `timeout` ms, for `condition` (a function run in the page, given `arg`) to hold;
@@ -199,6 +223,19 @@ export async function framesAskedOver(page, frames) {
 export async function canvasShot(page, path) {
   const canvas = await page.$('#canvas');
   const buffer = Buffer.from(await canvas.screenshot(path ? { path } : {}));
+  return decodePng(buffer);
+}
+
+// The canvas as the screen shows it, in device pixels (twice its CSS size on a 2x screen), read
+// from the composited surface through the page's DevTools `session`: { width, height, rgb(x, y) }.
+export async function deviceShot(page, session, path) {
+  const clip = await page.$eval('#canvas', (canvas) => {
+    const box = canvas.getBoundingClientRect();
+    return { x: box.x, y: box.y, width: box.width, height: box.height, scale: 1 };
+  });
+  const { data } = await session.send('Page.captureScreenshot', { format: 'png', clip });
+  const buffer = Buffer.from(data, 'base64');
+  if (path) writeFileSync(path, buffer);
   return decodePng(buffer);
 }
 

@@ -1,14 +1,17 @@
 // The viewer's page in headless Chromium, driven like a user, one behaviour a test, each on a
-// page of its own: the picture at the start, what each key does to it, the focus rule, Escape
-// and a missing picture. The frames are held and run by count (browser.mjs), so that each check
+// page of its own: the picture at the start, what each key does to it, the focus rule, Escape,
+// a missing picture, the buttons under the canvas by touch and by keyboard, a high-density
+// screen, and what axe-core finds. The frames are held and run by count (browser.mjs), so that each check
 // knows exactly how far the cube has turned or moved. Needs out/web (script/web builds it).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
   servePage, launchBrowser, openPage, waitUntil, waitFrames, canvasShot, readTellingPixels,
-  holdFrames, runFrames, releaseFrames, runUntilStill, framesAskedOver,
+  holdFrames, runFrames, releaseFrames, runUntilStill, framesAskedOver, setScale, tap, deviceShot,
 } from './browser.mjs';
 import { readFacePixels } from './face_pixels.mjs';
 import { positionPicture } from './pictures.mjs';
@@ -21,6 +24,7 @@ const root = join(here, '..', '..', 'out', 'web');
 const artifacts = process.env.ARTIFACTS || join(here, '..', '..', 'build', 'web-artifacts');
 const tellingPixels = readTellingPixels(join(here, '..', 'e2e', 'telling_pixels.txt'));
 const facePixels = readFacePixels(join(here, '..', 'gl', 'face_pixels.txt'));
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // The largest difference measured between a pixel of the page and the value worked out for it:
 // 1 in any channel, from the blend's rounding of two halves.
@@ -40,12 +44,12 @@ after(async () => {
 });
 
 // The viewer at `path` ('' for the bundled picture, 'position/' for the position picture), its
-// first frame drawn and its frames held.
-async function startViewer(path) {
-  const { page, log } = await openPage(chromium.browser, `${server.url}${path}`);
+// first frame drawn and its frames held; `options` as openPage's (a scale, a touch screen).
+async function startViewer(path, options) {
+  const { page, log, session } = await openPage(chromium.browser, `${server.url}${path}`, options);
   await waitUntil(page, 'the first frame', () => window.firstFrameAt !== null);
   await holdFrames(page);
-  return { page, log, geometry: await viewerGeometry(page) };
+  return { page, log, session, geometry: await viewerGeometry(page) };
 }
 
 async function press(page, key, times = 1) {
@@ -266,6 +270,17 @@ for (const answer of ['Enter', 'Escape']) {
     assert.equal(await page.$eval('#message .caption', (e) => e.textContent), 'texcube');
     assert.equal(await page.$eval('#message .text', (e) => e.textContent),
       'GL initialization failed.');
+    // A modal dialog named by its caption, the focus in it and kept there.
+    const dialog = await page.accessibility.snapshot({ root: await page.$('#message'), interestingOnly: false });
+    assert.deepEqual([dialog?.role, dialog?.name, dialog?.modal], ['dialog', 'texcube', true]);
+    const focusInDialog = () => page.evaluate(() => document.getElementById('message').contains(document.activeElement));
+    for (const away of [['Tab'], ['Shift', 'Tab']]) {
+      for (const key of away) await page.keyboard.down(key);
+      for (const key of away.reverse()) await page.keyboard.up(key);
+      assert.ok(await focusInDialog(), `${away.join('+')} took the focus out of the message`);
+    }
+    await page.evaluate(() => document.getElementById('canvas').focus());
+    assert.ok(await focusInDialog(), 'the canvas took the focus from under the message');
     // Nothing is drawn while the message is up: the program stops asking for frames.
     await page.evaluate(() => { window.frameGate.held = true; });
     await runUntilStill(page, 3);
@@ -274,6 +289,7 @@ for (const answer of ['Enter', 'Escape']) {
 
     await page.keyboard.press(answer);
     await waitUntil(page, 'the message to go', () => document.getElementById('message').hidden);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the focus is not back on the canvas');
     await waitFrames(page, 5);
     const frame = await shot(page, `missing-${answer}`);
     const [cx, cy] = (await viewerGeometry(page)).centre;
@@ -284,3 +300,171 @@ for (const answer of ['Enter', 'Escape']) {
     await page.close();
   });
 }
+
+// The buttons under the canvas, by their words, with the key each stands for and the name of the
+// key its tooltip gives.
+const CONTROLS = [
+  { label: 'Light', key: 'F1', named: 'F1' },
+  { label: 'Filter', key: 'F2', named: 'F2' },
+  { label: 'Blend', key: 'F3', named: 'F3' },
+  { label: 'Nearer', key: 'PageUp', named: 'Page Up' },
+  { label: 'Farther', key: 'PageDown', named: 'Page Down' },
+  { label: 'Spin left', key: 'ArrowLeft', named: 'Left arrow' },
+  { label: 'Spin right', key: 'ArrowRight', named: 'Right arrow' },
+  { label: 'Spin up', key: 'ArrowUp', named: 'Up arrow' },
+  { label: 'Spin down', key: 'ArrowDown', named: 'Down arrow' },
+  { label: 'End', key: 'Escape', named: 'Esc' },
+];
+const control = (label) => `xpath/.//div[@id="controls"]/button[normalize-space(.)="${label}"]`;
+
+// Each step taps one button (or presses its key) `times` times and runs `frames` frames; every
+// step changes the picture. The spins go one way and then back past the start, so that a button
+// sending the opposite arrow's key would leave the cube elsewhere.
+const STEPS = [
+  { label: 'Light', times: 1, frames: 1 },
+  { label: 'Filter', times: 1, frames: 1 },
+  { label: 'Blend', times: 1, frames: 1 },
+  { label: 'Farther', times: 10, frames: 1 },
+  { label: 'Nearer', times: 20, frames: 1 },
+  { label: 'Spin right', times: 20, frames: 50 },
+  { label: 'Spin left', times: 40, frames: 50 },
+  { label: 'Spin down', times: 20, frames: 50 },
+  { label: 'Spin up', times: 40, frames: 50 },
+];
+
+// Walks the steps on a viewer's page, each step's presses given by `act` (label, key, times),
+// and returns the frame after each.
+async function walkSteps(page, act) {
+  await runFrames(page, 1);
+  const frames = [await shot(page)];
+  for (const { label, times, frames: count } of STEPS) {
+    const { key } = CONTROLS.find((c) => c.label === label);
+    await act(label, key, times);
+    await runFrames(page, count);
+    frames.push(await shot(page));
+  }
+  return frames;
+}
+
+test('by touch alone each button does what its key does: the same frames, then End ends', async () => {
+  const keyed = await startViewer('');
+  const byKeys = await walkSteps(keyed.page, (label, key, times) => press(keyed.page, key, times));
+  await keyed.page.close();
+
+  const { page, session } = await startViewer('', { touch: true });
+  await page.evaluate(() => {
+    window.keysFromTheKeyboard = 0;
+    addEventListener('keydown', (event) => { if (event.isTrusted) window.keysFromTheKeyboard++; }, true);
+  });
+  for (const { label, named } of CONTROLS) {
+    const button = await page.$(control(label));
+    assert.ok(button, `no button "${label}"`);
+    const { title, width, height } = await button.evaluate((b) => ({
+      title: b.title, width: b.getBoundingClientRect().width, height: b.getBoundingClientRect().height,
+    }));
+    assert.ok(title.includes(named), `"${label}": its tooltip "${title}" does not name ${named}`);
+    assert.ok(width >= 44 && height >= 44, `"${label}" is ${width} by ${height} CSS pixels, under 44`);
+  }
+  const byTouch = await walkSteps(page, async (label, key, times) => {
+    for (let n = 0; n < times; n++) await tap(page, session, control(label));
+  });
+  STEPS.forEach(({ label, times }, i) => {
+    assert.ok(differingPixels(byTouch[i + 1], byTouch[i]) > 0, `${times} taps of "${label}" changed nothing`);
+    assert.equal(differingPixels(byTouch[i + 1], byKeys[i + 1]), 0,
+      `${times} taps of "${label}" do not draw what as many presses of its key do`);
+  });
+
+  await tap(page, session, control('End'));
+  assert.equal(await runUntilStill(page, 1), 1, 'the program did not end in the frame that took "End"');
+  await waitUntil(page, 'the note that the program has ended', () => !document.getElementById('note').hidden);
+  assert.equal(await page.evaluate(() => window.keysFromTheKeyboard), 0, 'keys came from a keyboard');
+  await page.close();
+});
+
+test('from the keyboard alone: Tab reaches the buttons, Enter on one acts as its key', async () => {
+  const { page } = await startViewer('position/');
+  await runFrames(page, 1);
+  const plain = await shot(page);
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Light',
+    'Tab from the canvas did not go to the first button');
+  await page.keyboard.press('Enter');
+  await runFrames(page, 1);
+  assert.ok(differingPixels(await shot(page), plain) > 0, 'Enter on "Light" did not light the cube');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'Shift+Tab did not go back to the canvas');
+  await press(page, 'F1');
+  await runFrames(page, 1);
+  assert.equal(differingPixels(await shot(page), plain), 0, 'F1 after "Light" did not take the light away again');
+  await page.close();
+});
+
+// The share of a box of a shot (left, top, right, bottom) in each of black, white and grey (a
+// level neither within 10 % of black nor of white), as the desktop's high-density test counts.
+function levels(frame, [left, top, right, bottom]) {
+  const count = { black: 0, white: 0, grey: 0 };
+  for (let y = top; y <= bottom; y++) {
+    for (let x = left; x <= right; x++) {
+      const [r, g, b] = frame.rgb(x, y);
+      const level = 0.299 * r + 0.587 * g + 0.114 * b;
+      count[level <= 25 ? 'black' : level >= 230 ? 'white' : 'grey']++;
+    }
+  }
+  const all = (right - left + 1) * (bottom - top + 1);
+  return { black: count.black / all, white: count.white / all, grey: count.grey / all };
+}
+
+test('on a 2x screen the drawing buffer has twice the CSS pixels, and follows the ratio back to 1x', async () => {
+  const { page, session } = await startViewer('', { scale: 2 });
+  const sizes = () => page.$eval('#canvas', (canvas) => {
+    const box = canvas.getBoundingClientRect();
+    return { buffer: [canvas.width, canvas.height], css: [box.width, box.height] };
+  });
+  // The one-texel checkerboard (picture columns 0-63, rows 128-191), at the nearest texel, a
+  // margin kept from its edges: black and white only when each drawn pixel is shown as one.
+  const sharp = async (name) => {
+    await runFrames(page, 1);
+    const frame = await deviceShot(page, session, join(artifacts, `web-${name}.png`));
+    const geometry = await viewerGeometry(page);
+    assert.deepEqual([frame.width, frame.height], [geometry.width, geometry.height],
+      'the canvas on the screen is not as large as its drawing buffer');
+    const box = [...frontFacePixel(geometry, 0.05, -0.55), ...frontFacePixel(geometry, 0.45, -0.95)];
+    const share = levels(frame, box);
+    assert.ok(share.grey < 0.02, `${(100 * share.grey).toFixed(1)} % of the checkerboard is grey (${name})`);
+    assert.ok(share.black > 0.3 && share.white > 0.3,
+      `not the checkerboard: ${(100 * share.black).toFixed(0)} % black, ${(100 * share.white).toFixed(0)} % white (${name})`);
+  };
+
+  assert.deepEqual(await sizes(), { buffer: [1296, 1014], css: [648, 507] });
+  await sharp('scale-2');
+  // Back to a plain screen: the buffer follows, and the cube is drawn over the whole of it.
+  await setScale(session, 1);
+  // Media queries and layout are looked at again as the browser renders: a few frames of its own.
+  await page.evaluate(() => window.frameGate.browserFrames(3));
+  await waitUntil(page, 'a drawing buffer of 648 by 507 at scale 1',
+    () => canvas.width === 648 && canvas.height === 507);
+  assert.deepEqual((await sizes()).css, [648, 507], 'the CSS size changed at scale 1');
+  await sharp('scale-1-after-2');
+  await page.close();
+});
+
+async function axeViolations(page) {
+  await page.evaluate(axeSource);
+  const violations = await page.evaluate(async () => (await axe.run(document)).violations);
+  return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+test('axe finds nothing wrong with the page, with the viewer running or a message up', async () => {
+  const { page } = await startViewer('');
+  assert.deepEqual(await axeViolations(page), [], 'with the viewer running');
+  const canvas = await page.accessibility.snapshot({ root: await page.$('#canvas'), interestingOnly: false });
+  assert.ok(canvas?.name, 'the canvas has no accessible name');
+  await page.close();
+
+  const missing = (await openPage(chromium.browser, `${server.url}missing/`)).page;
+  await waitUntil(missing, 'the message', () => !document.getElementById('message').hidden);
+  assert.deepEqual(await axeViolations(missing), [], 'with a message up');
+  await missing.close();
+});
