@@ -19,10 +19,7 @@ float WrapDegrees(float degrees) {
 }
 
 void DrawCube(SceneState& state) {
-  glLoadIdentity();
-  glTranslatef(0.0f, 0.0f, zOffset);
-  glRotatef(state.angleX, 1.0f, 0.0f, 0.0f);
-  glRotatef(state.angleY, 0.0f, 1.0f, 0.0f);
+  gl_variant::PlaceCube(zOffset, state.angleX, state.angleY);
   glBindTexture(GL_TEXTURE_2D, state.textureIds[static_cast<std::size_t>(state.filterIndex)]);
 
   if constexpr (gl_variant::kCubeFromBuffer) {

@@ -21,6 +21,9 @@ namespace scene::gl_variant {
 // fixed-function pipeline's, worked out here (fixed_lighting.h) whenever the model-view matrix has
 // changed; the emulation's own lighting stays off.
 inline constexpr bool kCubeFromBuffer = true;
+// Places the cube as glLoadIdentity, glTranslatef and two glRotatef calls do, with one matrix
+// made on the CPU (fixed_transform.h): the emulation builds one in script call by call.
+void PlaceCube(GLfloat distance, GLfloat angleX, GLfloat angleY);
 // Sets one of light 1's parameters as glLightfv does (the position taken into eye space by the
 // current model-view matrix), for the cube pass to light by.
 void SetLight1(GLenum name, const GLfloat* values);
@@ -39,6 +42,12 @@ inline constexpr bool kPerspectiveHint = false;
 inline constexpr bool kShadeModel = false;
 #else
 inline constexpr bool kCubeFromBuffer = false;
+inline void PlaceCube(GLfloat distance, GLfloat angleX, GLfloat angleY) {
+  glLoadIdentity();
+  glTranslatef(0.0f, 0.0f, distance);
+  glRotatef(angleX, 1.0f, 0.0f, 0.0f);
+  glRotatef(angleY, 0.0f, 1.0f, 0.0f);
+}
 inline void SetLight1(GLenum name, const GLfloat* values) { glLightfv(GL_LIGHT1, name, values); }
 inline void SetLighting(bool on) {
   if (on) {

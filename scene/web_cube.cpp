@@ -9,6 +9,7 @@
 
 #include "scene/cube_data.h"
 #include "scene/fixed_lighting.h"
+#include "scene/fixed_transform.h"
 #include "scene/gl_variant.h"
 
 namespace scene::gl_variant {
@@ -75,6 +76,8 @@ struct CubeBuffer {
 lighting::Light light1;
 lighting::Vec4 currentColor{1.0f, 1.0f, 1.0f, 1.0f};
 bool colorsChanged = false;
+// The model-view matrix the cube was last placed with.
+lighting::Matrix4 placed{};
 
 void Light(CubeBuffer& cube, const lighting::Matrix4& modelView) {
   const lighting::VertexLighting lighting(modelView, light1);
@@ -93,6 +96,11 @@ void Unlight(CubeBuffer& cube) {
 }
 
 }  // namespace
+
+void PlaceCube(GLfloat distance, GLfloat angleX, GLfloat angleY) {
+  placed = transform::CubeModelView(distance, angleX, angleY);
+  glLoadMatrixf(placed.data());
+}
 
 void SetLight1(GLenum name, const GLfloat* values) {
   const lighting::Vec4 given{values[0], values[1], values[2], values[3]};
@@ -116,10 +124,8 @@ void SetColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
 void DrawCubeFromBuffer(bool lit) {
   static CubeBuffer cube;  // made in the first pass, with the context current
   if (lit) {
-    lighting::Matrix4 modelView{};
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView.data());
-    if (colorsChanged || cube.colors != CubeBuffer::Colors::Lit || modelView != cube.litFor) {
-      Light(cube, modelView);
+    if (colorsChanged || cube.colors != CubeBuffer::Colors::Lit || placed != cube.litFor) {
+      Light(cube, placed);
     }
   } else if (colorsChanged || cube.colors != CubeBuffer::Colors::Current) {
     Unlight(cube);

@@ -31,14 +31,16 @@ Module['preRun'].push(function () {
 var texcubePage = {
   pending: [],  // messages waiting behind the one on show
 
+  canvas: null,  // the program's canvas, once it is shown (focusCanvas)
+  controls: document.getElementById('controls'),
+
   // The viewer is active with the focus on its canvas or on one of its buttons, and no message up.
-  isActive: function (selector) {
-    var canvas = document.querySelector(selector);
-    var controls = document.getElementById('controls');
+  // Asked every frame, so it looks nothing up.
+  isActive: function () {
     var focused = document.activeElement;
-    return document.visibilityState === 'visible' && document.hasFocus() &&
-        (focused === canvas || (controls !== null && controls.contains(focused))) &&
-        this.pending.length === 0;
+    return this.canvas !== null && this.pending.length === 0 &&
+        document.visibilityState === 'visible' && document.hasFocus() &&
+        (focused === this.canvas || (this.controls !== null && this.controls.contains(focused)));
   },
 
   // Each button under the canvas hands the program its key's key-down, on the canvas where the
@@ -79,16 +81,20 @@ var texcubePage = {
   },
 
   focusCanvas: function (selector) {
-    this.canvasSelector = selector;
-    if (this.pending.length === 0) document.querySelector(selector).focus();
+    this.canvas = document.querySelector(selector);
+    if (this.pending.length === 0) this.canvas.focus();
   },
 
   // A modal dialog with one OK button, which answers Enter (a button's own key) and Escape. The
   // focus goes to OK and stays in the dialog while it is up: the canvas and its buttons are inert
-  // under it. The canvas gets the focus back when the last message is gone.
+  // under it. The canvas gets the focus back when the last message is gone. The promise is kept
+  // when this message is answered: the program waits on it.
   showMessage: function (kind, caption, text) {
-    this.pending.push({kind: kind, caption: caption, text: text});
+    var answered = new Promise(function (resolve) {
+      texcubePage.pending.push({kind: kind, caption: caption, text: text, answer: resolve});
+    });
     if (this.pending.length === 1) this.present();
+    return answered;
   },
 
   present: function () {
@@ -132,14 +138,15 @@ var texcubePage = {
   },
 
   dismiss: function () {
-    this.pending.shift();
+    var answered = this.pending.shift();
     if (this.pending.length > 0) {
       this.present();
-      return;
+    } else {
+      document.getElementById('message').hidden = true;
+      this.setUnderneathInert(false);
+      if (this.canvas !== null) this.canvas.focus();
     }
-    document.getElementById('message').hidden = true;
-    this.setUnderneathInert(false);
-    if (this.canvasSelector) document.querySelector(this.canvasSelector).focus();
+    answered.answer();
   },
 
   showEndNote: function () {

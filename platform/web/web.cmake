@@ -2,8 +2,10 @@
 # emscripten's HTML5 API and its fixed-function emulation. Included by the top-level
 # CMakeLists.txt under emcmake; script/web configures, builds and copies the page to out/web.
 
-# The scene's own pass for the browser: the cube from one buffer, lit on the CPU (gl_variant.h).
-target_sources(texcube_scene PRIVATE scene/fixed_lighting.cpp scene/web_cube.cpp)
+# The scene's own pass for the browser: the cube from one buffer, placed and lit on the CPU
+# (gl_variant.h).
+target_sources(texcube_scene PRIVATE scene/fixed_lighting.cpp scene/fixed_transform.cpp
+  scene/web_cube.cpp)
 
 add_library(texcube_web STATIC
   platform/web/web_keys.cpp
@@ -29,6 +31,9 @@ target_link_options(texcube_page PRIVATE
   # Nothing but the emulated fixed-function pipeline draws: its shaders' attributes keep one place
   # each, so the cube's buffer is bound to them once instead of at every draw.
   -sGL_FFP_ONLY=1
+  # A message stops the program where it stands until it is answered, as a message box does: the
+  # calls that can lead to one are rewritten so that their stack can be set aside and taken up again.
+  -sASYNCIFY=1
   -sFORCE_FILESYSTEM=1
   # The packaged minifier fails on every optimised page; the page is small as it is.
   -sMINIFY_HTML=0

@@ -21,11 +21,13 @@ constexpr int kTheOnlyFormat = 1;
 
 // The page's script (page.js) owns the overlay, the note and the focus rules; these reach it.
 // clang-format off
-EM_JS(int, texcube_page_is_active, (const char* canvas), {
-  return texcubePage.isActive(UTF8ToString(canvas)) ? 1 : 0;
+EM_JS(int, texcube_page_is_active, (), {
+  return texcubePage.isActive() ? 1 : 0;
 });
-EM_JS(void, texcube_page_show_message, (const char* kind, const char* caption, const char* text), {
-  texcubePage.showMessage(UTF8ToString(kind), UTF8ToString(caption), UTF8ToString(text));
+// Modal as a message box is: the program stands where it called this until the message is
+// answered (the stack is set aside meanwhile and the browser's loop goes on without it).
+EM_ASYNC_JS(void, texcube_page_show_message, (const char* kind, const char* caption, const char* text), {
+  await texcubePage.showMessage(UTF8ToString(kind), UTF8ToString(caption), UTF8ToString(text));
 });
 EM_JS(void, texcube_page_focus, (const char* canvas), {
   texcubePage.focusCanvas(UTF8ToString(canvas));
@@ -145,7 +147,7 @@ void WebPlatform::DestroyWindow(HWND window) {
 }
 
 bool WebPlatform::IsWindowActive(HWND window) {
-  return window == kTheWindow && windowCreated_ && texcube_page_is_active(canvas_.c_str()) != 0;
+  return window == kTheWindow && windowCreated_ && texcube_page_is_active() != 0;
 }
 
 ClientSize WebPlatform::GetClientSize(HWND window) {

@@ -281,6 +281,10 @@ for (const answer of ['Enter', 'Escape']) {
     }
     await page.evaluate(() => document.getElementById('canvas').focus());
     assert.ok(await focusInDialog(), 'the canvas took the focus from under the message');
+    // As on the desktop, start-up stands at the message until it is answered: the program has
+    // not yet begun its loop, so it has asked for no frame at all.
+    await page.evaluate((n) => window.frameGate.browserFrames(n), WATCH);
+    assert.equal(await page.evaluate(() => window.rafCount), 0, 'start-up went on past the message');
     // Nothing is drawn while the message is up: the program stops asking for frames.
     await page.evaluate(() => { window.frameGate.held = true; });
     await runUntilStill(page, 3);
