@@ -27,7 +27,8 @@ const option = (name, fallback) => {
   return found ? Number(found.slice(name.length + 3)) : fallback;
 };
 const ROUNDS = option('rounds', 5);
-const FRAMES = option('frames', 120);
+// Ten seconds of frames: over two, one stall of the shared machine moved a median by half.
+const FRAMES = option('frames', 600);
 const WARM_UP = 30;
 const PRESSES = 5;  // of Right and of Down: 0.05 degrees a frame about each axis
 const SPIN = (PRESSES * 0.01).toFixed(2);
