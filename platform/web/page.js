@@ -15,13 +15,12 @@ Module['printErr'] = function (text) {
 };
 
 // The picture sits beside the page as "texture1.bmp" and becomes the file of that name in the
-// program's current folder. Without it the program starts all the same and says so itself.
+// program's current folder. Without it the program starts all the same and says so itself. The
+// page's own script has started fetching it (shell.html).
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   addRunDependency('texture1.bmp');
-  fetch('texture1.bmp', {cache: 'no-store'})
-    .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
-    .catch(function () { return null; })
+  Module['picture']
     .then(function (bytes) {
       if (bytes) FS.writeFile('texture1.bmp', new Uint8Array(bytes));
       removeRunDependency('texture1.bmp');
