@@ -7,11 +7,13 @@
 #include "scene/controls.h"
 #include "scene/frame.h"
 #include "scene/pipeline.h"
+#include "scene/pointer.h"
 #include "scene/projection.h"
 #include "scene/textures.h"
 
 using scene::ApplyKey;
 using scene::ApplyProjection;
+using scene::ApplyWheel;
 using scene::InitializeGlState;
 using scene::PaintFrame;
 using scene::ProjectionForClient;
@@ -32,6 +34,10 @@ const FormDescription<TFormMain> kStoredDescription{
     .OnKeyDown = &TFormMain::FormKeyDown,
     .OnPaint = &TFormMain::FormPaint,
     .OnResize = &TFormMain::FormResize,
+    .OnMouseDown = &TFormMain::FormMouseDown,
+    .OnMouseMove = &TFormMain::FormMouseMove,
+    .OnMouseUp = &TFormMain::FormMouseUp,
+    .OnMouseWheel = &TFormMain::FormMouseWheel,
 };
 
 // One record for the whole process; the colour depth is taken from the first request only.
@@ -95,6 +101,29 @@ void TFormMain::FormPaint(TObject* /*Sender*/) { PaintFrame(*this); }
 void TFormMain::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key,
                             platform::ShiftState /*Shift*/) {
   if (ApplyKey(*this, Key) == scene::KeyEffect::Close) Close();
+}
+
+// A press on an inactive window (the click that activates it, say) begins no drag, and a drag
+// ends as soon as the window is seen inactive, so that it never turns the cube from a stale point.
+void TFormMain::FormMouseDown(TObject* /*Sender*/, platform::MouseButton Button, int X, int Y) {
+  if (Button == platform::MouseButton::Left && Active()) cubeDrag.Begin(X, Y);
+}
+
+void TFormMain::FormMouseMove(TObject* /*Sender*/, int X, int Y) {
+  if (!Active()) {
+    cubeDrag.End();
+    return;
+  }
+  cubeDrag.MoveTo(*this, X, Y);
+}
+
+void TFormMain::FormMouseUp(TObject* /*Sender*/, platform::MouseButton Button, int /*X*/,
+                            int /*Y*/) {
+  if (Button == platform::MouseButton::Left) cubeDrag.End();
+}
+
+void TFormMain::FormMouseWheel(TObject* /*Sender*/, int Notches) {
+  if (Active()) ApplyWheel(*this, Notches);
 }
 
 void TFormMain::FormDestroy(TObject* /*Sender*/) {

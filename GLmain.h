@@ -6,6 +6,7 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "scene/pointer.h"
 #include "scene/scene_state.h"
 
 // The scene's fields (textureImage, textureIds, filterIndex, the toggles, angles and spins) come
@@ -22,6 +23,11 @@ class TFormMain : public platform::TForm, public scene::SceneState {
   void FormPaint(TObject* Sender);
   void FormKeyDown(TObject* Sender, std::uint16_t& Key, platform::ShiftState Shift);
   void FormDestroy(TObject* Sender);
+  // The pointer: a left-button drag turns the cube, the wheel moves it; only while active.
+  void FormMouseDown(TObject* Sender, platform::MouseButton Button, int X, int Y);
+  void FormMouseMove(TObject* Sender, int X, int Y);
+  void FormMouseUp(TObject* Sender, platform::MouseButton Button, int X, int Y);
+  void FormMouseWheel(TObject* Sender, int Notches);
 
   // The frame loop: draws and presents one frame whenever the queue is empty and this form is
   // the active window.
@@ -33,6 +39,8 @@ class TFormMain : public platform::TForm, public scene::SceneState {
   // --- the window's state; the scene's follows from scene::SceneState ----------------------
   platform::HDC hDC = platform::kNoDC;
   platform::HGLRC hRC = platform::kNoContext;
+  // The left-button drag in progress, if any.
+  scene::CubeDrag cubeDrag;
 };
 
 // The one main form.

@@ -70,6 +70,24 @@ void TForm::Dispatch(const Event& event) {
     case EventKind::Close:
       Close();
       break;
+    case EventKind::MouseDown:
+      if (OnMouseDown) {
+        application_.Guarded(
+            [&] { OnMouseDown(this, event.button, event.point.x, event.point.y); });
+      }
+      break;
+    case EventKind::MouseUp:
+      if (OnMouseUp) {
+        application_.Guarded([&] { OnMouseUp(this, event.button, event.point.x, event.point.y); });
+      }
+      break;
+    case EventKind::MouseMove:
+      if (OnMouseMove)
+        application_.Guarded([&] { OnMouseMove(this, event.point.x, event.point.y); });
+      break;
+    case EventKind::MouseWheel:
+      if (OnMouseWheel) application_.Guarded([&] { OnMouseWheel(this, event.wheelNotches); });
+      break;
     case EventKind::Other:
       break;
   }

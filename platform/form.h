@@ -1,6 +1,6 @@
 // A top-level form: its stored description, its window (created hidden on first request), its
-// active state and client size, and the five events it raises. Pairs with application.h, which
-// owns the forms and runs the loop that feeds them events.
+// active state and client size, and the events it raises (window, key and pointer). Pairs with
+// application.h, which owns the forms and runs the loop that feeds them events.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,11 @@ class TObject {
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TKeyEvent = std::function<void(TObject* sender, std::uint16_t& key, ShiftState shift)>;
+// A button pressed or released at (x, y) of the client area.
+using TMouseEvent = std::function<void(TObject* sender, MouseButton button, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, int x, int y)>;
+// Whole notches of the wheel: positive turned away from the user.
+using TMouseWheelEvent = std::function<void(TObject* sender, int notches)>;
 
 // A form's stored description: where it stands and which of its methods handle which event.
 // The window system erases the background, so no colour is kept.
@@ -30,6 +35,11 @@ struct FormDescription {
   void (Form::*OnKeyDown)(TObject*, std::uint16_t&, ShiftState);
   void (Form::*OnPaint)(TObject*);
   void (Form::*OnResize)(TObject*);
+  // The pointer's handlers; a form that leaves them out ignores the pointer.
+  void (Form::*OnMouseDown)(TObject*, MouseButton, int, int) = nullptr;
+  void (Form::*OnMouseMove)(TObject*, int, int) = nullptr;
+  void (Form::*OnMouseUp)(TObject*, MouseButton, int, int) = nullptr;
+  void (Form::*OnMouseWheel)(TObject*, int) = nullptr;
 };
 
 class TForm : public TObject {
@@ -59,6 +69,10 @@ class TForm : public TObject {
   TNotifyEvent OnPaint;
   TNotifyEvent OnResize;
   TKeyEvent OnKeyDown;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TMouseWheelEvent OnMouseWheel;
 
   // Called by the application: one window event, and the two ends of the form's life.
   void Dispatch(const Event& event);
@@ -94,6 +108,24 @@ void TForm::ReadDescription(const FormDescription<Form>& description) {
     OnKeyDown = [self, method = description.OnKeyDown](TObject* sender, std::uint16_t& key,
                                                        ShiftState shift) {
       (self->*method)(sender, key, shift);
+    };
+  }
+  const auto button = [self](void (Form::*method)(TObject*, MouseButton, int, int)) -> TMouseEvent {
+    if (method == nullptr) return {};
+    return [self, method](TObject* sender, MouseButton pressed, int x, int y) {
+      (self->*method)(sender, pressed, x, y);
+    };
+  };
+  OnMouseDown = button(description.OnMouseDown);
+  OnMouseUp = button(description.OnMouseUp);
+  if (description.OnMouseMove != nullptr) {
+    OnMouseMove = [self, method = description.OnMouseMove](TObject* sender, int x, int y) {
+      (self->*method)(sender, x, y);
+    };
+  }
+  if (description.OnMouseWheel != nullptr) {
+    OnMouseWheel = [self, method = description.OnMouseWheel](TObject* sender, int notches) {
+      (self->*method)(sender, notches);
     };
   }
 }

@@ -83,17 +83,34 @@ struct ClientSize {
 
 // What the message loop hands the application, already translated from the window system.
 enum class EventKind {
-  Resize,   // a size notification; may repeat the current size
-  Paint,    // the window (or part of it) must be drawn again
-  KeyDown,  // one key-down, auto-repeats included; `key` is a virtual-key code
-  Close,    // the user asked the window to close (close box, window manager, quit request)
-  Other,    // anything the application only needs to wake up for (focus changes, ...)
+  Resize,      // a size notification; may repeat the current size
+  Paint,       // the window (or part of it) must be drawn again
+  KeyDown,     // one key-down, auto-repeats included; `key` is a virtual-key code
+  Close,       // the user asked the window to close (close box, window manager, quit request)
+  Other,       // anything the application only needs to wake up for (focus changes, ...)
+  MouseDown,   // a pointer `button` pressed at `point`
+  MouseUp,     // a pointer `button` released at `point`
+  MouseMove,   // the pointer moved to `point`
+  MouseWheel,  // `wheelNotches` of the wheel: positive turned away from the user
+};
+
+enum class MouseButton : std::uint8_t { Left, Middle, Right, Other };
+
+// A pointer's position in the client area, in the pixels the viewport counts (on high-density
+// displays, drawable pixels, not the window system's logical units).
+struct ClientPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const ClientPoint&) const = default;
 };
 
 struct Event {
   EventKind kind = EventKind::Other;
   std::uint16_t key = 0;
   ShiftState shift;
+  MouseButton button = MouseButton::Left;  // MouseDown and MouseUp
+  ClientPoint point;                       // MouseDown, MouseUp and MouseMove
+  int wheelNotches = 0;                    // MouseWheel
 };
 
 // What waiting for the next event came to.

@@ -245,7 +245,40 @@ ClientSize SdlPlatform::GetClientSize(HWND window) {
 
 namespace {
 
-Event Translate(const SDL_Event& sdl, std::uint32_t windowId) {
+MouseButton ButtonOf(std::uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return MouseButton::Left;
+    case SDL_BUTTON_MIDDLE:
+      return MouseButton::Middle;
+    case SDL_BUTTON_RIGHT:
+      return MouseButton::Right;
+    default:
+      return MouseButton::Other;
+  }
+}
+
+// SDL reports the pointer in the window's logical units; the viewport counts drawable pixels,
+// which a high-density display has more of.
+ClientPoint InClientPixels(SDL_Window* window, int x, int y) {
+  int logicalWidth = 0;
+  int logicalHeight = 0;
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+  SDL_GetWindowSize(window, &logicalWidth, &logicalHeight);
+  SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+  if (logicalWidth <= 0 || logicalHeight <= 0) return ClientPoint{x, y};
+  return ClientPoint{x * pixelWidth / logicalWidth, y * pixelHeight / logicalHeight};
+}
+
+Event PointerEvent(EventKind kind, SDL_Window* window, int x, int y) {
+  Event event{kind};
+  event.point = InClientPixels(window, x, y);
+  return event;
+}
+
+Event Translate(const SDL_Event& sdl, SDL_Window* window) {
+  const std::uint32_t windowId = window != nullptr ? SDL_GetWindowID(window) : 0;
   switch (sdl.type) {
     case SDL_QUIT:
       return Event{EventKind::Close};
@@ -267,6 +300,26 @@ Event Translate(const SDL_Event& sdl, std::uint32_t windowId) {
       if (!key) return Event{};
       return Event{EventKind::KeyDown, *key, ShiftStateOf(sdl.key.keysym.mod)};
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (sdl.button.windowID != windowId || window == nullptr) return Event{};
+      Event event =
+          PointerEvent(sdl.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp,
+                       window, sdl.button.x, sdl.button.y);
+      event.button = ButtonOf(sdl.button.button);
+      return event;
+    }
+    case SDL_MOUSEMOTION:
+      if (sdl.motion.windowID != windowId || window == nullptr) return Event{};
+      return PointerEvent(EventKind::MouseMove, window, sdl.motion.x, sdl.motion.y);
+    case SDL_MOUSEWHEEL: {
+      // Only the vertical wheel; a flipped one (natural scrolling) reports the other way round.
+      if (sdl.wheel.windowID != windowId || sdl.wheel.y == 0) return Event{};
+      Event event{EventKind::MouseWheel};
+      event.wheelNotches =
+          sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
+      return event;
+    }
     default:
       return Event{};
   }
@@ -278,7 +331,7 @@ bool SdlPlatform::PeekEvent(Event& event) {
   SDL_Event sdl;
   if (SDL_PollEvent(&sdl) == 0) return false;
   FitFrameToPlacement();
-  event = Translate(sdl, window_ != nullptr ? SDL_GetWindowID(window_) : 0);
+  event = Translate(sdl, window_);
   return true;
 }
 
@@ -286,7 +339,7 @@ WaitResult SdlPlatform::WaitEvent(Event& event) {
   SDL_Event sdl;
   if (SDL_WaitEvent(&sdl) == 0) return WaitResult::Failed;
   FitFrameToPlacement();
-  event = Translate(sdl, window_ != nullptr ? SDL_GetWindowID(window_) : 0);
+  event = Translate(sdl, window_);
   return WaitResult::Taken;
 }
 

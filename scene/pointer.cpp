@@ -1,0 +1,30 @@
+// The pointer's controls; see pointer.h.
+#include "scene/pointer.h"
+
+#include "scene/controls.h"
+
+namespace scene {
+
+void CubeDrag::Begin(int x, int y) {
+  dragging_ = true;
+  lastX_ = x;
+  lastY_ = y;
+}
+
+void CubeDrag::MoveTo(SceneState& state, int x, int y) {
+  if (!dragging_) return;
+  // The cube turns about y after x (see DrawCube): a positive turn about y brings the near face
+  // to the right, one about x brings it down, the way window rows count.
+  state.angleY += static_cast<float>(x - lastX_) * kDegreesPerPixel;
+  state.angleX += static_cast<float>(y - lastY_) * kDegreesPerPixel;
+  lastX_ = x;
+  lastY_ = y;
+}
+
+void ApplyWheel(SceneState& state, int notches) {
+  // The keys' own binding, once a notch, so that the wheel's steps are the keys' to the last bit.
+  for (; notches > 0; --notches) ApplyKey(state, vk::Prior);
+  for (; notches < 0; ++notches) ApplyKey(state, vk::Next);
+}
+
+}  // namespace scene
