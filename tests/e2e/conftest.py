@@ -9,8 +9,12 @@ import pytest
 
 sys.path.insert(0, os.path.dirname(__file__))
 
+from harness import placement  # noqa: E402
 from harness import wine as wine_harness  # noqa: E402
 from harness.desktops import Weston, X11Desktop, start_window_manager  # noqa: E402
+from harness.effects import Running  # noqa: E402
+from harness.pictures import YELLOW  # noqa: E402
+from harness.scene import Layout  # noqa: E402
 
 
 def need(*tools):
@@ -60,6 +64,23 @@ def desktop(make_desktop, request):
     test marked @pytest.mark.desktop(size=...) (any make_desktop arguments) gets one so made."""
     marker = request.node.get_closest_marker("desktop")
     return make_desktop(**(marker.kwargs if marker else {}))
+
+
+@pytest.fixture
+def running(desktop):
+    """The viewer with the bundled picture on a bare X server, its window at the stored place,
+    focused and drawing, its frames counted: (viewer, window, Running)."""
+    viewer = desktop.start_viewer()
+    window = desktop.viewer_window(viewer)
+    area = (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
+    run = Running(desktop, Layout(area), desktop.frames(window), desktop.screen.key)
+    run.frames.wait_frames(10, "the first frames")
+    run.wait_for("start", lambda s: s.at(*run.layout.marker) == YELLOW, "the textured cube")
+    yield viewer, window, run
+    if viewer.running():
+        desktop.screen.close_request(window)
+        assert viewer.wait_exit() == 0
+    assert viewer.said() == []
 
 
 @pytest.fixture

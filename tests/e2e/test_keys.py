@@ -3,27 +3,9 @@ the picture, checked where it shows (the table of harness/effects.py, shared wit
 desktops' tests), with frames counted as the server sees them drawn."""
 import pytest
 
-from harness import placement
-from harness.effects import KEY_CASES, Running
-from harness.pictures import YELLOW, brightness, bundled_picture_faults, extent
-from harness.scene import CENTRE, Layout
-
-WINDOW = (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
-
-
-@pytest.fixture
-def running(desktop):
-    """The viewer with the bundled picture, its window focused and drawing, its frames counted."""
-    viewer = desktop.start_viewer()
-    window = desktop.viewer_window(viewer)
-    run = Running(desktop, Layout(WINDOW), desktop.frames(window), desktop.screen.key)
-    run.frames.wait_frames(10, "the first frames")
-    run.wait_for("start", lambda s: s.at(*run.layout.marker) == YELLOW, "the textured cube")
-    yield viewer, window, run
-    if viewer.running():
-        desktop.screen.close_request(window)
-        assert viewer.wait_exit() == 0
-    assert viewer.said() == []
+from harness.effects import KEY_CASES
+from harness.pictures import brightness, bundled_picture_faults, extent
+from harness.scene import CENTRE
 
 
 @pytest.mark.parametrize("check", [case[1] for case in KEY_CASES], ids=[case[0] for case in KEY_CASES])

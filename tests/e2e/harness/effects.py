@@ -114,15 +114,23 @@ def arrow_spins_the_cube_its_way(key, opposite, direction):
         run.wait_for(f"spinning-{key}", moved, f"{key} to turn the cube")
         run.press(*[opposite] * 5)
         after = run.settled(f"turned-{key}")
-        now = centroid(after.image, YELLOW, near=start)
-        assert now is not None, f"the yellow marker is gone after {key} ({after})"
-        dx, dy = now[0] - start[0], now[1] - start[1]
-        along, across = (dx, dy) if direction[1] == 0 else (dy, dx)
-        sign = direction[0] or direction[1]
-        assert along * sign > 10 * scale, \
-            f"{key}: the marker moved ({dx:.0f}, {dy:.0f}), not {direction} ({after})"
-        assert abs(across) < abs(along) / 2, f"{key}: turned about the wrong axis: ({dx:.0f}, {dy:.0f})"
+        assert_marker_went(run, start, after, direction, key)
     return check
+
+
+def assert_marker_went(run, start, after, direction, what):
+    """The front face's yellow marker, at `start` before, has moved `direction` ((dx, dy) signs on
+    the screen) in the picture `after`, and not across it: the cube turned about the right axis,
+    the right way."""
+    scale = run.layout.height / placement.HEIGHT
+    now = centroid(after.image, YELLOW, near=start)
+    assert now is not None, f"the yellow marker is gone after {what} ({after})"
+    dx, dy = now[0] - start[0], now[1] - start[1]
+    along, across = (dx, dy) if direction[1] == 0 else (dy, dx)
+    sign = direction[0] or direction[1]
+    assert along * sign > 10 * scale, \
+        f"{what}: the marker moved ({dx:.0f}, {dy:.0f}), not {direction} ({after})"
+    assert abs(across) < abs(along) / 2, f"{what}: turned about the wrong axis: ({dx:.0f}, {dy:.0f})"
 
 
 # (test id, check(run)): what each key does, from the picture at the start.

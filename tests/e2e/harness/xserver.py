@@ -1,6 +1,6 @@
 """A private X server and what a test does with it through python-xlib: windows found by title,
-class or process, their geometry, the focus, real key presses (XTEST), screenshots, and frames
-counted as the server sees them drawn (Damage)."""
+class or process, their geometry, the focus, real key presses and pointer buttons, motion and wheel
+notches (XTEST), screenshots, and frames counted as the server sees them drawn (Damage)."""
 import contextlib
 import os
 import select
@@ -265,6 +265,43 @@ class XScreen:
     def move_pointer(self, x, y):
         xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)
         self.display.sync()
+
+    def button_down(self, button=1):
+        xtest.fake_input(self.display, X.ButtonPress, button)
+        self.display.sync()
+
+    def button_up(self, button=1):
+        xtest.fake_input(self.display, X.ButtonRelease, button)
+        self.display.sync()
+
+    def glide(self, start, end, steps=10, delay=0.02):
+        """Moves the pointer from start to end, (x, y) on the screen, in even steps as a hand
+        does, each one its own motion event."""
+        for step in range(1, steps + 1):
+            time.sleep(delay)
+            self.move_pointer(round(start[0] + (end[0] - start[0]) * step / steps),
+                              round(start[1] + (end[1] - start[1]) * step / steps))
+
+    def drag(self, start, end, button=1, steps=10):
+        """Presses `button` at start, glides to end and releases it there."""
+        self.move_pointer(*start)
+        self.button_down(button)
+        try:
+            self.glide(start, end, steps)
+        finally:
+            self.button_up(button)
+
+    def wheel(self, x, y, notches, delay=0.002):
+        """Notches of the wheel with the pointer at (x, y): positive turned away from the user
+        (X button 4, "up"), negative towards (button 5)."""
+        self.move_pointer(x, y)
+        button = 4 if notches > 0 else 5
+        for _ in range(abs(notches)):
+            xtest.fake_input(self.display, X.ButtonPress, button)
+            xtest.fake_input(self.display, X.ButtonRelease, button)
+            self.display.sync()
+            if delay:
+                time.sleep(delay)
 
     def click(self, x, y, button=1):
         xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)
