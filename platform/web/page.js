@@ -1,7 +1,7 @@
 // The page's side of the browser backend (included ahead of the program's own script): the
 // picture fetched into the current folder before start-up, the rules of "active", the buttons
-// under the canvas, the device pixel ratio watched, the message dialog and the note left when
-// the viewer ends. The markup these use is in shell.html.
+// under the canvas, the mouse kept by the canvas through a drag, the device pixel ratio watched,
+// the message dialog and the note left when the viewer ends. The markup these use is in shell.html.
 
 // The program's standard output and error go to the console, errors as errors. The GL
 // emulation announces itself through the same channel; its notices are warnings, not errors.
@@ -77,6 +77,16 @@ var texcubePage = {
       tell();
       texcubePage.watchPixelRatio();
     }, {once: true});
+  },
+
+  // A drag that leaves the canvas goes on turning the cube and ends where it is let go, as on the
+  // desktop: the canvas keeps the mouse from the press to the release.
+  capturePointer: function () {
+    var canvas = document.getElementById('canvas');
+    if (!canvas) return;
+    canvas.addEventListener('pointerdown', function (event) {
+      if (event.pointerType === 'mouse') canvas.setPointerCapture(event.pointerId);
+    });
   },
 
   focusCanvas: function (selector) {
@@ -156,4 +166,5 @@ var texcubePage = {
 };
 
 texcubePage.bindControls();
+texcubePage.capturePointer();
 texcubePage.watchPixelRatio();

@@ -10,6 +10,7 @@ target_sources(texcube_scene PRIVATE scene/fixed_lighting.cpp scene/fixed_transf
 add_library(texcube_web STATIC
   platform/web/web_keys.cpp
   platform/web/web_platform.cpp
+  platform/web/web_pointer.cpp
 )
 target_link_libraries(texcube_web PUBLIC texcube_platform)
 

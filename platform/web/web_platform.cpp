@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "platform/web/web_keys.h"
 
@@ -74,6 +75,81 @@ EM_BOOL OnVisibilityChange(int /*type*/, const EmscriptenVisibilityChangeEvent* 
   return EM_FALSE;
 }
 
+MouseButton ButtonOf(unsigned short domButton) {
+  switch (domButton) {
+    case 0:
+      return MouseButton::Left;
+    case 1:
+      return MouseButton::Middle;
+    case 2:
+      return MouseButton::Right;
+    default:
+      return MouseButton::Other;
+  }
+}
+
+// The program sees events only when it next runs, by which time a press may have given the
+// canvas the focus: pointer events are weighed against the active state as they arrive. One that
+// comes while the page is not active ends any drag, as the form does when it sees the window
+// inactive, and does nothing else.
+void PostPointer(WebPlatform& platform, const Event& event, bool active) {
+  if (active) {
+    platform.Post(event);
+    return;
+  }
+  Event release{EventKind::MouseUp};
+  release.point = event.point;
+  platform.Post(release);
+}
+
+bool PageIsActive() { return texcube_page_is_active() != 0; }
+
+// The page's script captures the pointer on a press in the canvas (page.js), so the moves and the
+// release of a drag that leaves the canvas still come here.
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* mouse, void* userData) {
+  WebPlatform& platform = PlatformOf(userData);
+  Event event{type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EventKind::MouseDown
+              : type == EMSCRIPTEN_EVENT_MOUSEUP ? EventKind::MouseUp
+                                                 : EventKind::MouseMove};
+  event.button = ButtonOf(mouse->button);
+  event.point = platform.InCanvasPixels(mouse->targetX, mouse->targetY);
+  PostPointer(platform, event, PageIsActive());
+  return EM_FALSE;
+}
+
+// Kept from the page, which would scroll instead.
+EM_BOOL OnWheel(int /*type*/, const EmscriptenWheelEvent* wheel, void* userData) {
+  WebPlatform& platform = PlatformOf(userData);
+  const int notches = WheelNotches(platform.Wheel(), wheel->deltaY, wheel->deltaMode);
+  if (notches != 0) {
+    Event event{EventKind::MouseWheel};
+    event.wheelNotches = notches;
+    PostPointer(platform, event, PageIsActive());
+  }
+  return EM_TRUE;
+}
+
+// The fingers that came down on the canvas and are still down. Kept from the page, which would
+// scroll or zoom itself, and would follow with mouse events of its own; so a finger gives the
+// canvas the focus itself, as the press of a mouse does.
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* touch, void* userData) {
+  WebPlatform& platform = PlatformOf(userData);
+  const bool active = PageIsActive();
+  const bool lifting = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
+  std::vector<ClientPoint> fingers;
+  for (int n = 0; n < touch->numTouches; ++n) {
+    const EmscriptenTouchPoint& finger = touch->touches[n];
+    if (finger.onTarget == 0 || (lifting && finger.isChanged != 0)) continue;
+    fingers.push_back(platform.InCanvasPixels(finger.targetX, finger.targetY));
+  }
+  // Followed while the page is not active too, so that a finger that came down then drags nothing.
+  for (const Event& event : platform.Touch().Update(fingers)) PostPointer(platform, event, active);
+  if (type == EMSCRIPTEN_EVENT_TOUCHSTART && !active) {
+    texcube_page_focus(platform.CanvasSelector().c_str());
+  }
+  return EM_TRUE;
+}
+
 EM_BOOL OnPageResize(int /*type*/, const EmscriptenUiEvent* /*ui*/, void* userData) {
   WebPlatform& platform = PlatformOf(userData);
   if (platform.FollowLayoutSize()) platform.Post(Event{EventKind::Resize});
@@ -126,6 +202,14 @@ void WebPlatform::Listen() {
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnFocusChange);
   emscripten_set_focusin_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnFocusChange);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibilityChange);
+  emscripten_set_mousedown_callback(canvas, this, EM_TRUE, OnMouse);
+  emscripten_set_mousemove_callback(canvas, this, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(canvas, this, EM_TRUE, OnMouse);
+  emscripten_set_wheel_callback(canvas, this, EM_TRUE, OnWheel);
+  emscripten_set_touchstart_callback(canvas, this, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback(canvas, this, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback(canvas, this, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, OnTouch);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnPageResize);
 }
 
@@ -173,6 +257,18 @@ bool WebPlatform::FollowLayoutSize() {
   if (laidOutWidth == width && laidOutHeight == height) return false;
   emscripten_set_canvas_element_size(canvas_.c_str(), laidOutWidth, laidOutHeight);
   return true;
+}
+
+ClientPoint WebPlatform::InCanvasPixels(long cssX, long cssY) const {
+  double cssWidth = 0.0;
+  double cssHeight = 0.0;
+  int width = 0;
+  int height = 0;
+  emscripten_get_element_css_size(canvas_.c_str(), &cssWidth, &cssHeight);
+  emscripten_get_canvas_element_size(canvas_.c_str(), &width, &height);
+  if (cssWidth <= 0.0 || cssHeight <= 0.0) return ClientPoint{};
+  return ClientPoint{static_cast<int>(std::lround(static_cast<double>(cssX) * width / cssWidth)),
+                     static_cast<int>(std::lround(static_cast<double>(cssY) * height / cssHeight))};
 }
 
 // --- the message queue ---------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/web/web_pointer.h"
 
 namespace platform::web {
 
@@ -56,6 +57,11 @@ class WebPlatform final : public Platform {
   // Matches the canvas's drawing buffer to the size the page lays it out at, in device pixels (the
   // CSS size times the device pixel ratio); true if it changed.
   bool FollowLayoutSize();
+  // A point given in CSS pixels from the canvas's corner, in the canvas's drawing pixels.
+  ClientPoint InCanvasPixels(long cssX, long cssY) const;
+  NotchCounter& Wheel() { return wheel_; }
+  TouchGesture& Touch() { return touch_; }
+  const std::string& CanvasSelector() const { return canvas_; }
 
  private:
   void Echo(const std::string& text) const;
@@ -70,6 +76,8 @@ class WebPlatform final : public Platform {
   int context_ = 0;  // the WebGL context's handle; 0 for none
   std::deque<Event> queue_;
   bool loopPaused_ = false;
+  NotchCounter wheel_;
+  TouchGesture touch_;
 };
 
 }  // namespace platform::web

@@ -77,7 +77,7 @@ export async function openPage(browser, url, { scale, touch } = {}) {
   const session = await page.target().createCDPSession();
   await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   if (scale) await setScale(session, scale);
-  if (touch) await session.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  if (touch) await session.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 2 });
   await page.evaluateOnNewDocument(() => {
     window.rafCount = 0;
     window.firstFrameAt = null;
@@ -155,6 +155,36 @@ export async function tap(page, session, selector) {
   const box = await element.boundingBox();
   const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
   await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// Where the canvas's pixel (x, y) is on the page, in CSS pixels: where the pointer goes to touch it.
+export async function onPage(page, [x, y]) {
+  const box = await page.$eval('#canvas', (canvas) => {
+    const { left, top, width } = canvas.getBoundingClientRect();
+    return { left, top, scale: width / canvas.width };
+  });
+  return { x: box.left + x * box.scale, y: box.top + y * box.scale };
+}
+
+// A drag with the mouse's left button from one canvas pixel to another, in `steps` moves.
+export async function mouseDrag(page, from, to, steps = 5) {
+  const start = await onPage(page, from);
+  const end = await onPage(page, to);
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await page.mouse.move(end.x, end.y, { steps });
+  await page.mouse.up();
+}
+
+// Fingers on the touch screen, through the page's DevTools `session`: each step lists where the
+// fingers are (canvas pixels); they come down at the first, move through the others and lift.
+export async function touchGesture(page, session, steps) {
+  const points = async (fingers) => Promise.all(fingers.map(async (at, id) => ({ ...(await onPage(page, at)), id })));
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: await points(steps[0]) });
+  for (const fingers of steps.slice(1)) {
+    await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: await points(fingers) });
+  }
   await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 

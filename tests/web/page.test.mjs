@@ -1,5 +1,6 @@
 // The viewer's page in headless Chromium, driven like a user, one behaviour a test, each on a
-// page of its own: the picture at the start, what each key does to it, the focus rule, Escape,
+// page of its own: the picture at the start, what each key does to it, what the mouse and the
+// fingers do to it, the focus rule, Escape,
 // a missing picture, the buttons under the canvas by touch and by keyboard, a high-density
 // screen, and what axe-core finds. The frames are held and run by count (browser.mjs), so that each check
 // knows exactly how far the cube has turned or moved. Needs out/web (script/web builds it).
@@ -12,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import {
   servePage, launchBrowser, openPage, waitUntil, waitFrames, canvasShot, readTellingPixels,
   holdFrames, runFrames, releaseFrames, runUntilStill, framesAskedOver, setScale, tap, deviceShot,
+  mouseDrag, onPage, touchGesture,
 } from './browser.mjs';
 import { readFacePixels } from './face_pixels.mjs';
 import { positionPicture } from './pictures.mjs';
@@ -163,20 +165,25 @@ test('F3 shows the far face through the front one at half weight, and F3 again h
   await page.close();
 });
 
+// The front face's width along the middle row: the run of lit pixels through the centre.
+function faceWidth(frame, geometry) {
+  const [cx, cy] = geometry.centre;
+  const lit = (x) => frame.rgb(x, cy).some((v) => v > 0);
+  let left = cx;
+  let right = cx;
+  while (left > 0 && lit(left - 1)) left--;
+  while (right < frame.width - 1 && lit(right + 1)) right++;
+  return right - left + 1;
+}
+
+// At distance d the face (two units wide, its front one unit nearer) spans 2 h 4 / (d - 1).
+const expectedFaceWidth = (geometry, distance) =>
+  (2 * geometry.halfSize * (START_DISTANCE - 1)) / (distance - 1);
+
 test('Page Down moves the cube away and Page Up nearer, the face as wide as its distance says', async () => {
   const { page, geometry } = await startViewer('position/');
-  // The front face's width along the middle row: the run of lit pixels through the centre.
-  const width = (frame) => {
-    const [cx, cy] = geometry.centre;
-    const lit = (x) => frame.rgb(x, cy).some((v) => v > 0);
-    let left = cx;
-    let right = cx;
-    while (left > 0 && lit(left - 1)) left--;
-    while (right < frame.width - 1 && lit(right + 1)) right++;
-    return right - left + 1;
-  };
-  // At distance d the face (two units wide, its front one unit nearer) spans 2 h 4 / (d - 1).
-  const expectedWidth = (distance) => (2 * geometry.halfSize * (START_DISTANCE - 1)) / (distance - 1);
+  const width = (frame) => faceWidth(frame, geometry);
+  const expectedWidth = (distance) => expectedFaceWidth(geometry, distance);
 
   await runFrames(page, 1);
   const start = await shot(page);
@@ -248,6 +255,118 @@ test('without the focus the page draws nothing and asks for no frames; with it b
     `centre shows texel ${after.slice(0, 2)}, not ${expected}: not turned on to 20 degrees`);
   await page.close();
 });
+
+// A drag turns the cube by half a degree a canvas pixel, its near face following the pointer:
+// 20 pixels across turn it 10 degrees about y, 20 down 10 about x. By mouse and by one finger.
+const DRAGS = [
+  { way: 'right', by: [20, 0], turn: [0, 10] },
+  { way: 'left', by: [-20, 0], turn: [0, -10] },
+  { way: 'up', by: [0, -20], turn: [-10, 0] },
+  { way: 'down', by: [0, 20], turn: [10, 0] },
+];
+const DRAGGERS = [
+  { name: 'the mouse', options: {}, drag: (viewer, from, to) => mouseDrag(viewer.page, from, to) },
+  {
+    name: 'one finger',
+    options: { touch: true },
+    drag: (viewer, from, to) => {
+      const steps = [1, 2, 3, 4, 5].map((n) => from.map((v, i) => v + ((to[i] - v) * n) / 5));
+      return touchGesture(viewer.page, viewer.session, [from, ...steps].map((at) => [at]));
+    },
+  },
+];
+for (const dragger of DRAGGERS) {
+  for (const { way, by, turn } of DRAGS) {
+    test(`a drag ${way} with ${dragger.name} turns the face ${way} by half a degree a pixel, and it stands`, async () => {
+      const viewer = await startViewer('position/', dragger.options);
+      const { page, geometry } = viewer;
+      const centre = geometry.centre;
+      await dragger.drag(viewer, centre, centre.map((v, i) => v + by[i]));
+      const [turned] = await runFrames(page, 1, [centre]);
+      const expected = frontTexelAt(geometry, ...centre, ...turn);
+      assert.ok(near(turned.slice(0, 2), expected),
+        `centre shows texel ${turned.slice(0, 2)} (column, row), not ${expected}: the face turned by ${turn}`);
+      const dragged = await shot(page, `dragged-${way}-${dragger.options.touch ? 'touch' : 'mouse'}`);
+      await runFrames(page, 10);
+      assert.equal(differingPixels(await shot(page), dragged), 0, 'the cube moves on after the drag');
+      await page.close();
+    });
+  }
+}
+
+// A notch of the wheel (100 pixels of it) or four pixels of two fingers' spread is one Page Up
+// or Page Down: 50 of them move the cube from 5 to 4 or 6.
+const ZOOMS = [
+  {
+    name: '50 notches of the wheel up, then down',
+    options: {},
+    nearer: ({ page }) => wheelNotches(page, -50),
+    farther: ({ page }) => wheelNotches(page, 50),
+  },
+  {
+    name: 'two fingers spreading 200 pixels, then pinching',
+    options: { touch: true },
+    nearer: (viewer) => pinch(viewer, 40, 240),
+    farther: (viewer) => pinch(viewer, 240, 40),
+  },
+];
+
+async function wheelNotches(page, notches) {
+  const { x, y } = await onPage(page, [100, 100]);
+  await page.mouse.move(x, y);
+  for (let n = 0; n < Math.abs(notches); n++) await page.mouse.wheel({ deltaY: Math.sign(notches) * 100 });
+}
+
+// Two fingers on the middle row, `from` pixels apart and then `to`, in ten moves.
+function pinch({ page, session, geometry }, from, to) {
+  const [cx, cy] = geometry.centre;
+  const steps = [];
+  for (let n = 0; n <= 10; n++) {
+    const half = (from + ((to - from) * n) / 10) / 2;
+    steps.push([[cx - half, cy], [cx + half, cy]]);
+  }
+  return touchGesture(page, session, steps);
+}
+
+for (const { name, options, nearer, farther } of ZOOMS) {
+  test(`${name} moves the cube as 50 Page Ups, then as 50 Page Downs`, async () => {
+    const viewer = await startViewer('position/', options);
+    const { page, geometry } = viewer;
+    for (const [move, distance] of [[nearer, 4], [farther, 5], [farther, 6]]) {
+      await move(viewer);
+      await runFrames(page, 1);
+      const got = faceWidth(await shot(page, `zoom-${distance}`), geometry);
+      const expected = expectedFaceWidth(geometry, distance);
+      assert.ok(Math.abs(got - expected) <= 1,
+        `${name}: the face is ${got} pixels wide, not ${expected.toFixed(1)} (distance ${distance})`);
+    }
+    await page.close();
+  });
+}
+
+for (const dragger of DRAGGERS) {
+  test(`without the focus ${dragger.name} changes nothing, nor the wheel; a drag begun without it turns nothing`, async () => {
+    const viewer = await startViewer('position/', dragger.options);
+    const { page, geometry } = viewer;
+    const centre = geometry.centre;
+    await runFrames(page, 1);
+    const before = await shot(page);
+    await page.evaluate(() => document.activeElement.blur());
+    await runUntilStill(page, 1);
+    await wheelNotches(page, -20);
+    // The press gives the canvas the focus, as a click on a window activates it, but only once
+    // the press itself has been seen without it: the moves that follow have the focus, the drag not.
+    await dragger.drag(viewer, centre, [centre[0] + 40, centre[1] + 20]);
+    assert.ok(await page.evaluate(() => document.activeElement === document.getElementById('canvas')),
+      'the press did not give the canvas the focus');
+    await waitUntil(page, 'the program to ask for a frame with the focus back',
+      () => window.frameGate.waiting.length > 0);
+    await runFrames(page, 2);
+    const after = await shot(page, `pointer-unfocused-${dragger.options.touch ? 'touch' : 'mouse'}`);
+    assert.equal(differingPixels(after, before), 0, 'the pointer changed the picture without the focus');
+    await page.close();
+  });
+}
 
 test('Escape ends the program: no more frames, the last one stays, a note under it', async () => {
   const { page, log } = await startViewer('');
