@@ -256,6 +256,11 @@ test('without the focus the page draws nothing and asks for no frames; with it b
   await page.close();
 });
 
+// The canvas as the screen shows it: an element's screenshot at another scale than 1 sets the
+// page's scale for the while, which the program sees as a resize.
+const screenShot = ({ page, session }, name) =>
+  deviceShot(page, session, name && join(artifacts, `web-${name}.png`));
+
 // A drag turns the cube by half a degree a canvas pixel, its near face following the pointer:
 // 20 pixels across turn it 10 degrees about y, 20 down 10 about x. By mouse and by one finger.
 const DRAGS = [
@@ -266,6 +271,12 @@ const DRAGS = [
 ];
 const DRAGGERS = [
   { name: 'the mouse', options: {}, drag: (viewer, from, to) => mouseDrag(viewer.page, from, to) },
+  // Counted in the drawing buffer's pixels, twice the CSS pixels the mouse moves by.
+  {
+    name: 'the mouse on a 2x screen',
+    options: { scale: 2 },
+    drag: (viewer, from, to) => mouseDrag(viewer.page, from, to),
+  },
   {
     name: 'one finger',
     options: { touch: true },
@@ -286,9 +297,9 @@ for (const dragger of DRAGGERS) {
       const expected = frontTexelAt(geometry, ...centre, ...turn);
       assert.ok(near(turned.slice(0, 2), expected),
         `centre shows texel ${turned.slice(0, 2)} (column, row), not ${expected}: the face turned by ${turn}`);
-      const dragged = await shot(page, `dragged-${way}-${dragger.options.touch ? 'touch' : 'mouse'}`);
+      const dragged = await screenShot(viewer, `dragged-${way}-${dragger.name.replaceAll(' ', '-')}`);
       await runFrames(page, 10);
-      assert.equal(differingPixels(await shot(page), dragged), 0, 'the cube moves on after the drag');
+      assert.equal(differingPixels(await screenShot(viewer), dragged), 0, 'the cube moves on after the drag');
       await page.close();
     });
   }
@@ -350,7 +361,7 @@ for (const dragger of DRAGGERS) {
     const { page, geometry } = viewer;
     const centre = geometry.centre;
     await runFrames(page, 1);
-    const before = await shot(page);
+    const before = await screenShot(viewer);
     await page.evaluate(() => document.activeElement.blur());
     await runUntilStill(page, 1);
     await wheelNotches(page, -20);
@@ -362,7 +373,7 @@ for (const dragger of DRAGGERS) {
     await waitUntil(page, 'the program to ask for a frame with the focus back',
       () => window.frameGate.waiting.length > 0);
     await runFrames(page, 2);
-    const after = await shot(page, `pointer-unfocused-${dragger.options.touch ? 'touch' : 'mouse'}`);
+    const after = await screenShot(viewer, `pointer-unfocused-${dragger.name.replaceAll(' ', '-')}`);
     assert.equal(differingPixels(after, before), 0, 'the pointer changed the picture without the focus');
     await page.close();
   });
