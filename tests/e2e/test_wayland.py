@@ -3,11 +3,14 @@ the same behaviours as on X11. The kiosk shell has each client fill the output, 
 window size here, and weston's window is moved to the stored place, so that a picture of it reads
 like one of the viewer's own window. Frames are counted on weston's window, which weston repaints
 each time its client draws; a Wayland display the viewer cannot use ends it with one clear line."""
+import math
+
 import pytest
 
 from harness import placement
 from harness.effects import KEY_CASES, Running, activity_over
-from harness.pictures import BLACK, WHITE, YELLOW, bundled_picture_faults, close_to, grey_share
+from harness.pictures import (BLACK, WHITE, YELLOW, bundled_picture_faults, centroid, close_to,
+                              grey_share)
 from harness.processes import children
 from harness.scene import CENTRE, MARKER, Layout
 from harness.waiting import wait_until
@@ -110,7 +113,8 @@ class TestNativeClient:
 
 
 class TestScaledOutput:
-    """HiDPI: on an output of scale 2 the viewer draws into a buffer of twice the window's size."""
+    """HiDPI: on an output of scale 2 the viewer draws into a buffer of twice the window's size, and
+    a drag turns the cube by the pixels of that buffer it crosses."""
 
     @pytest.mark.desktop(size="1400x1100x24")  # room for an output of twice the stored size
     @pytest.mark.parametrize("scale", [1, 2])
@@ -131,6 +135,51 @@ class TestScaledOutput:
         weston.key("Escape")
         assert viewer.wait_exit() == 0
         assert viewer.said() == []
+
+    @pytest.mark.desktop(size="1400x1100x24")
+    @pytest.mark.parametrize("scale", [1, 2])
+    def test_a_drag_turns_by_the_drawing_pixels_it_crosses(self, desktop, make_weston, scale):
+        weston = make_weston(*STORED_SIZE, f"--scale={scale}")
+        viewer = desktop.start_viewer(env=weston.environment())
+        area = desktop.screen.geometry(weston.window)
+        run = Running(desktop, Layout(area), desktop.frames(weston.window), weston.key)
+        # Sharp: the viewer draws at the output's scale, which it may learn after its first frames.
+        start = run.wait_for(f"drag-start-{scale}",
+                             lambda s: s.at(*run.layout.marker) == YELLOW
+                             and grey_share(s.image, run.layout.checkerboard) < 0.02,
+                             "the textured cube, drawn at the output's scale")
+        before = centroid(start.image, YELLOW, near=run.layout.marker)
+        # 40 pixels of the output, 20 of its points at scale 2: half a degree a drawing pixel
+        # turns the cube 20 degrees at either scale (10 at scale 2 if points were counted).
+        run.frames.wait_frames(10, "frames, which the viewer draws only while it is active")
+        x, y = area[0] + run.layout.centre[0], area[1] + run.layout.centre[1]
+        desktop.screen.drag((x, y), (x + 40, y))
+
+        def moved(shot):
+            now = centroid(shot.image, YELLOW, near=before)
+            return now is not None and abs(now[0] - before[0]) > 10 * scale
+        run.wait_for(f"drag-turning-{scale}", moved, "the drag to turn the cube")
+        run.frames.wait_frames(5, "frames after the drag")
+        turned = run.shot(f"drag-turned-{scale}")
+        # The marker block alone, looked for where 20 degrees put it: the left face's own marker,
+        # now in view, stays out of the box.
+        expected = marker_turned(run.layout, 20)
+        now = centroid(turned.image, YELLOW, near=expected, reach=60 * scale)
+        assert now is not None and now[0] == pytest.approx(expected[0], abs=8 * scale), \
+            f"the marker is at {now}, not {expected} where 20 degrees put it ({turned})"
+        weston.key("Escape")
+        assert viewer.wait_exit() == 0
+
+
+def marker_turned(layout, degrees):
+    """Where the front face's yellow marker (its centre at x = y = -0.75 on the face at z = 1)
+    lands in a picture of `layout` once the cube has turned `degrees` about y, at distance 5 with a
+    45 degree field of view."""
+    angle = math.radians(degrees)
+    x = -0.75 * math.cos(angle) + math.sin(angle)
+    z = 0.75 * math.sin(angle) + math.cos(angle)
+    per_unit = layout.height / 2 / math.tan(math.radians(22.5))
+    return (layout.centre[0] + x / (5 - z) * per_unit, layout.centre[1] + 0.75 / (5 - z) * per_unit)
 
 
 def _cannot(why):
