@@ -305,6 +305,24 @@ for (const dragger of DRAGGERS) {
   }
 }
 
+test('a drag that leaves the canvas ends where the button is let go, outside it', async () => {
+  const { page, geometry } = await startViewer('position/');
+  const centre = geometry.centre;
+  const start = await onPage(page, centre);
+  const box = await page.$eval('#canvas', (canvas) => canvas.getBoundingClientRect().right);
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await page.mouse.move(box + 30, start.y, { steps: 10 });
+  await page.mouse.up();
+  await runFrames(page, 1);
+  const released = await shot(page, 'released-outside');
+  // Back over the canvas with no button held: nothing turns.
+  await page.mouse.move(start.x, start.y, { steps: 10 });
+  await runFrames(page, 2);
+  assert.equal(differingPixels(await shot(page), released), 0, 'the drag went on after its release outside the canvas');
+  await page.close();
+});
+
 // A notch of the wheel (100 pixels of it) or four pixels of two fingers' spread is one Page Up
 // or Page Down: 50 of them move the cube from 5 to 4 or 6.
 const ZOOMS = [
