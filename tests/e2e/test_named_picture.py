@@ -7,50 +7,17 @@ import shutil
 
 import pytest
 
-from harness.pictures import BLACK, WHITE, close_to, half_size
+from harness.pictures import (BLACK, WHITE_FACE, WIDE_QUARTERS_FACE, close_to, quarters,
+                              upright_face_faults)
 from harness.processes import Tethered
 from harness.scene import CENTRE
 from harness.viewer import TEXCUBE, TEXTURE
 
 VERSION = os.environ.get("VERSION")
 
-RED, GREEN, BLUE, YELLOW = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)
-
-
-def quarters(width, height):
-    """Red top-left, green top-right, blue bottom-left, yellow bottom-right."""
-    from PIL import Image, ImageDraw
-    image = Image.new("RGB", (width, height))
-    draw = ImageDraw.Draw(image)
-    for colour, box in ((RED, (0, 0)), (GREEN, (1, 0)), (BLUE, (0, 1)), (YELLOW, (1, 1))):
-        left, top = box[0] * width // 2, box[1] * height // 2
-        draw.rectangle((left, top, left + width // 2 - 1, top + height // 2 - 1), fill=colour)
-    return image
-
-
-def face_point(x, y):
-    """Where a pixel of the 256x256 texture lands on the screen, upright on the front face."""
-    scale = 2 * half_size() / 256
-    return CENTRE[0] + (x - 128) * scale, CENTRE[1] + (y - 128) * scale
-
-
-# An 800x400 picture fits as 256x128 in the middle of the square: its quarters upright at these
-# texture places, white above and below it. Cropped, the face would be red; turned or flipped, the
-# colours would trade places.
-WIDE_FACE = [("red top-left", (64, 96), RED), ("green top-right", (192, 96), GREEN),
-             ("blue bottom-left", (64, 160), BLUE), ("yellow bottom-right", (192, 160), YELLOW),
-             ("white above", (128, 32), WHITE), ("white below", (128, 224), WHITE)]
-WHITE_FACE = [("white middle", (128, 128), WHITE), ("white top-left", (30, 30), WHITE),
-              ("white bottom-right", (226, 226), WHITE)]
-
 
 def face_faults(shot, face, tolerance=8):
-    faults = []
-    for name, place, expected in face:
-        colour = shot.at(*face_point(*place))
-        if not close_to(colour, expected, tolerance):
-            faults.append(f"{name} should be {expected} but is {colour} ({shot})")
-    return faults
+    return upright_face_faults(shot, face, CENTRE, tolerance)
 
 
 # format: Pillow's name and what it is told (a GIF is a palette picture)
@@ -84,9 +51,9 @@ def test_a_named_picture_shows_whole_and_upright(desktop, tmp_path, extension):
     window = desktop.viewer_window(viewer)
     desktop.frames(window).wait_frames(5, "the first frames")
     tolerance = 24 if kind == "JPEG" else 8
-    shot = desktop.wait_for_shot(extension, lambda s: not face_faults(s, WIDE_FACE, tolerance),
+    shot = desktop.wait_for_shot(extension, lambda s: not face_faults(s, WIDE_QUARTERS_FACE, tolerance),
                                  "the picture whole and upright")
-    assert face_faults(shot, WIDE_FACE, tolerance) == []
+    assert face_faults(shot, WIDE_QUARTERS_FACE, tolerance) == []
     assert close_to(shot.at(CENTRE[0] - 304, CENTRE[1] - 233), BLACK), "the clear colour around"
     assert viewer.said() == [], "a picture that can be shown needs no word"
     desktop.screen.key("Escape")
