@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ios>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/png_writer.h"
@@ -112,6 +115,8 @@ struct FitCase {
   int left, top, right, bottom;
   int tolerance;  // JPEG is lossy
 };
+
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
 
 class Fitting : public testing::TestWithParam<FitCase> {};
 
@@ -226,6 +231,8 @@ struct RefusalCase {
   std::function<std::vector<std::uint8_t>()> file;
   PictureError expected;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class Refusals : public testing::TestWithParam<RefusalCase> {};
 
