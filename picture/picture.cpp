@@ -15,6 +15,7 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/byte_source.h"
 #include "picture/decoder.h"
+#include "picture/orientation.h"
 
 namespace picture {
 
@@ -99,7 +100,8 @@ void FittedSize(int width, int height, int& fittedWidth, int& fittedHeight) {
 
 // Scales 4-byte pixels into the middle of a white square; with `hasAlpha` the fourth byte lays
 // them over the white, without it it is padding.
-FittedPicture Fit(const std::uint8_t* pixels, int width, int height, bool hasAlpha) {
+FittedPicture Fit(const std::uint8_t* pixels, int width, int height, bool hasAlpha,
+                  Orientation orientation = kAsStored) {
   int fittedWidth = 0;
   int fittedHeight = 0;
   FittedSize(width, height, fittedWidth, fittedHeight);
@@ -119,13 +121,19 @@ FittedPicture Fit(const std::uint8_t* pixels, int width, int height, bool hasAlp
   } catch (const std::bad_alloc&) {
     return Refused(PictureError::OutOfMemory);
   }
-  const int left = (kFittedSize - fittedWidth) / 2;
-  const int top = (kFittedSize - fittedHeight) / 2;
+  // Turned the right way up only now, at the fitted size: the fit of a turned picture is the
+  // fitted picture turned.
+  const bool swapped = SwapsSides(orientation);
+  const int left = (kFittedSize - (swapped ? fittedHeight : fittedWidth)) / 2;
+  const int top = (kFittedSize - (swapped ? fittedWidth : fittedHeight)) / 2;
   for (int y = 0; y < fittedHeight; ++y) {
     for (int x = 0; x < fittedWidth; ++x) {
       const std::uint8_t* in = source + (static_cast<std::size_t>(y) * fittedWidth + x) * 4;
+      int seenX = 0;
+      int seenY = 0;
+      SeenAt(orientation, fittedWidth, fittedHeight, x, y, seenX, seenY);
       std::uint8_t* out =
-          &result.rgb[(static_cast<std::size_t>(top + y) * kFittedSize + left + x) * 3];
+          &result.rgb[(static_cast<std::size_t>(top + seenY) * kFittedSize + left + seenX) * 3];
       const unsigned alpha = hasAlpha ? in[3] : 255u;
       for (int c = 0; c < 3; ++c) {
         out[c] = static_cast<std::uint8_t>((in[c] * alpha + 255u * (255u - alpha) + 127u) / 255u);
@@ -169,7 +177,7 @@ FittedPicture FitDecoded(std::span<const std::uint8_t> file) {
   bool outOfMemory = false;
   const detail::DecodedPixels pixels = detail::DecodeRgba(file, width, height, outOfMemory);
   if (!pixels) return Refused(outOfMemory ? PictureError::OutOfMemory : PictureError::Damaged);
-  return Fit(pixels.get(), width, height, true);
+  return Fit(pixels.get(), width, height, true, JpegOrientation(file));
 }
 
 }  // namespace

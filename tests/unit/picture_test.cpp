@@ -13,6 +13,7 @@
 #include <ios>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -167,6 +168,51 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"bmp_wide_whole", Bmp, 800, 400, 0, 64, 256, 192, 0},
                     FitCase{"bmp_small_enlarged", Bmp, 64, 64, 0, 0, 256, 256, 0}),
     [](const testing::TestParamInfo<FitCase>& shape) { return shape.param.name; });
+
+// A JPEG with an Exif block that records `orientation`, as a camera writes it after the start.
+std::vector<std::uint8_t> JpegSeen(int orientation, int width, int height, const Painter& stored) {
+  std::vector<std::uint8_t> jpeg = Jpeg(width, height, stored);
+  const std::vector<std::uint8_t> payload{
+      'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 42,
+      0,    8,    0,   0,   0,  // little-endian TIFF, IFD at 8
+      1,    0,                  // one entry
+      0x12, 0x01, 3,   0,   1, 0, 0,   0,   static_cast<std::uint8_t>(orientation),
+      0,    0,    0,   0,   0, 0, 0};  // no next directory
+  const auto length = static_cast<std::uint16_t>(payload.size() + 2);
+  std::vector<std::uint8_t> segment{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                    static_cast<std::uint8_t>(length & 0xFF)};
+  segment.insert(segment.end(), payload.begin(), payload.end());
+  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+  return jpeg;
+}
+
+// A photo stored sideways or upside down, with the camera's note of how to hold it, is seen as a
+// 600x300 picture of quarters the right way up (as jpeg_wide above).
+TEST(FittingDetail, AJpegIsTurnedAsItsExifOrientationSays) {
+  const struct {
+    int orientation, width, height;
+    Painter stored;
+  } cases[] = {
+      {3, 600, 300, [](int x, int y) { return Quarters(599 - x, 299 - y, 600, 300); }},
+      {6, 300, 600, [](int x, int y) { return Quarters(599 - y, x, 600, 300); }},
+      {8, 300, 600, [](int x, int y) { return Quarters(y, 299 - x, 600, 300); }},
+      {2, 600, 300, [](int x, int y) { return Quarters(599 - x, y, 600, 300); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    const FittedPicture fitted = FitPicture(JpegSeen(c.orientation, c.width, c.height, c.stored));
+    ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+    for (const auto& [x, y, expected] : {std::tuple{64, 96, kRed},
+                                         {192, 96, kGreen},
+                                         {64, 160, kBlue},
+                                         {192, 160, kYellow},
+                                         {128, 32, kWhite},
+                                         {128, 224, kWhite}}) {
+      EXPECT_TRUE(Near(At(fitted, x, y), expected, 24))
+          << "at (" << x << ", " << y << ") " << At(fitted, x, y);
+    }
+  }
+}
 
 // A one-pixel checkerboard halved averages to grey: every source pixel counts, none is picked.
 TEST(FittingDetail, ShrinkingAveragesTheArea) {
