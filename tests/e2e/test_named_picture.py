@@ -20,14 +20,30 @@ def face_faults(shot, face, tolerance=8):
     return upright_face_faults(shot, face, CENTRE, tolerance)
 
 
-# format: Pillow's name and what it is told (a GIF is a palette picture)
+# case: the file's extension, Pillow's format and what it is told. A GIF is a palette picture;
+# "turned" is a photo stored a quarter turn counter-clockwise, with the camera's note (Exif
+# orientation 6) that it is seen turned a quarter clockwise.
 FORMATS = {
-    "png": ("PNG", {}),
-    "jpeg": ("JPEG", {"quality": 95}),
-    "gif": ("GIF", {}),
-    "tga": ("TGA", {}),
-    "bmp": ("BMP", {}),
+    "png": ("png", "PNG", {}),
+    "jpeg": ("jpg", "JPEG", {"quality": 95}),
+    "jpeg_turned": ("jpg", "JPEG", {"quality": 95}),
+    "gif": ("gif", "GIF", {}),
+    "tga": ("tga", "TGA", {}),
+    "bmp": ("bmp", "BMP", {}),
 }
+
+
+def save_as(case, picture, path):
+    extension, kind, options = FORMATS[case]
+    if kind == "GIF":
+        picture = picture.quantize(4)
+    if case == "jpeg_turned":
+        from PIL import Image
+        exif = Image.Exif()
+        exif[0x0112] = 6
+        picture = picture.transpose(Image.Transpose.ROTATE_90)
+        options = dict(options, exif=exif.tobytes())
+    picture.save(path, kind, **options)
 
 
 def start_with(desktop, tmp_path, name, make, env=None):
@@ -40,18 +56,15 @@ def start_with(desktop, tmp_path, name, make, env=None):
     return desktop.start_viewer_in(str(folder), env or desktop.environment(), argv=[TEXCUBE, name])
 
 
-@pytest.mark.parametrize("extension", FORMATS)
-def test_a_named_picture_shows_whole_and_upright(desktop, tmp_path, extension):
-    kind, options = FORMATS[extension]
-    picture = quarters(800, 400)
-    if kind == "GIF":
-        picture = picture.quantize(4)
+@pytest.mark.parametrize("case", FORMATS)
+def test_a_named_picture_shows_whole_and_upright(desktop, tmp_path, case):
+    extension, kind, _ = FORMATS[case]
     viewer = start_with(desktop, tmp_path, f"picture.{extension}",
-                        lambda path: picture.save(path, kind, **options))
+                        lambda path: save_as(case, quarters(800, 400), path))
     window = desktop.viewer_window(viewer)
     desktop.frames(window).wait_frames(5, "the first frames")
     tolerance = 24 if kind == "JPEG" else 8
-    shot = desktop.wait_for_shot(extension, lambda s: not face_faults(s, WIDE_QUARTERS_FACE, tolerance),
+    shot = desktop.wait_for_shot(case, lambda s: not face_faults(s, WIDE_QUARTERS_FACE, tolerance),
                                  "the picture whole and upright")
     assert face_faults(shot, WIDE_QUARTERS_FACE, tolerance) == []
     assert close_to(shot.at(CENTRE[0] - 304, CENTRE[1] - 233), BLACK), "the clear colour around"
