@@ -204,3 +204,18 @@ def test_a_wrong_command_line_says_what_and_where_help_is(tmp_path, arguments, w
     status, out, err = run_command_line(tmp_path, *arguments)
     assert (status, out) == (2, "")
     assert err.splitlines() == [f"texcube: {what} (texcube --help tells how to use it)"]
+
+
+def test_after_a_double_dash_a_name_that_starts_with_a_dash_is_a_picture(desktop, tmp_path):
+    folder = tmp_path / "run"
+    folder.mkdir()
+    quarters(800, 400).save(folder / "-picture.png")
+    viewer = desktop.start_viewer_in(str(folder), desktop.environment(),
+                                     argv=[TEXCUBE, "--", "-picture.png"])
+    window = desktop.viewer_window(viewer)
+    desktop.frames(window).wait_frames(5, "the first frames")
+    desktop.wait_for_shot("double-dash", lambda s: not face_faults(s, WIDE_QUARTERS_FACE),
+                          "the picture whole and upright")
+    assert viewer.said() == []
+    desktop.screen.key("Escape")
+    assert viewer.wait_exit() == 0
