@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "scene/controls.h"
 #include "scene/frame.h"
@@ -54,7 +56,8 @@ bool pixelFormatColorBitsSet = false;
 
 }  // namespace
 
-TFormMain::TFormMain(platform::TApplication& owner) : TForm(owner) {
+TFormMain::TFormMain(platform::TApplication& owner, std::string picture)
+    : TForm(owner), pictureName(std::move(picture)) {
   ReadDescription(kStoredDescription);
   owner.OnIdle = [this](TObject* sender, bool& done) { ApplicationIdle(sender, done); };
 }
@@ -66,6 +69,14 @@ void TFormMain::FormCreate(TObject* /*Sender*/) {
   hRC = platform.wglCreateContext(hDC);
   if (hRC == platform::kNoContext) Application().ShowMessage(":-)~ hRC == NULL");
   if (!platform.wglMakeCurrent(hDC, hRC)) Application().ShowMessage("Could not MakeCurrent");
+  if (!pictureName.empty()) {
+    // One message that names the picture and says why, in place of the one for texture1.bmp.
+    std::string whyNot;
+    if (!InitializeGlState(*this, pictureName, whyNot)) {
+      Application().ShowMessage("Cannot show \"" + pictureName + "\": " + whyNot + ".");
+    }
+    return;
+  }
   bitmap::BitmapError textureError = bitmap::BitmapError::None;
   if (!InitializeGlState(*this, textureError)) {
     std::fprintf(stderr, "texcube: cannot read %s: %s\n", scene::kTextureFileName,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/application.h"
 #include "platform/form.h"
@@ -15,7 +16,9 @@ class TFormMain : public platform::TForm, public scene::SceneState {
  public:
   using TObject = platform::TObject;
 
-  explicit TFormMain(platform::TApplication& owner);
+  // pictureName: a picture the user named, shown whole and upright in place of "texture1.bmp";
+  // empty for "texture1.bmp" as it always was.
+  explicit TFormMain(platform::TApplication& owner, std::string pictureName = {});
 
   // Event handlers, bound by the stored description.
   void FormCreate(TObject* Sender);
@@ -39,6 +42,7 @@ class TFormMain : public platform::TForm, public scene::SceneState {
   // --- the window's state; the scene's follows from scene::SceneState ----------------------
   platform::HDC hDC = platform::kNoDC;
   platform::HGLRC hRC = platform::kNoContext;
+  const std::string pictureName;
   // The left-button drag in progress, if any.
   scene::CubeDrag cubeDrag;
 };

@@ -1,14 +1,35 @@
-// Entry point: starts the window system, creates the main form and runs the message loop.
+// Entry point: reads the command line, starts the window system, creates the main form and runs
+// the message loop.
 #include <cstdio>
 #include <exception>
+#include <span>
 #include <string>
 
 #include "GLmain.h"
+#include "app/command_line.h"
 #include "platform/application.h"
 #include "platform/message_text.h"
 #include "platform/sdl/sdl_platform.h"
 
 int main(int argc, char** argv) {
+  // Before the window system: help, the version and a wrong command line need no display.
+  const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
+  const app::CommandLine line = app::ParseCommandLine(arguments.subspan(argc > 0 ? 1 : 0));
+  switch (line.action) {
+    case app::CommandLine::Action::Help:
+      std::fputs(app::Usage().c_str(), stdout);
+      return 0;
+    case app::CommandLine::Action::Version:
+      std::fputs("texcube " TEXCUBE_VERSION "\n", stdout);
+      return 0;
+    case app::CommandLine::Action::Wrong:
+      std::fprintf(stderr, "texcube: %s (texcube --help tells how to use it)\n",
+                   line.wrong.c_str());
+      return 2;
+    case app::CommandLine::Action::Run:
+      break;
+  }
+
   std::string why;
   auto platform = platform::sdl::SdlPlatform::Open("texcube", why);
   if (!platform) {
@@ -20,7 +41,7 @@ int main(int argc, char** argv) {
   platform::TApplication Application(*platform, platform::ApplicationTitle(executable));
   try {
     Application.Initialize();
-    Application.CreateForm(FormMain);
+    Application.CreateForm(FormMain, line.picture);
     Application.Run();
   } catch (const std::exception& error) {
     Application.ShowException(error);

@@ -76,6 +76,11 @@ class TBitmap {
   // outside the window that was decoded.
   COLORREF Pixel(int column, int row) const;
 
+  // The decoded window, row by row from the top, Pixel's colours without the bounds check.
+  std::span<const COLORREF> WindowPixels() const { return pixels_; }
+  int WindowWidth() const { return windowWidth_; }
+  int WindowHeight() const { return windowHeight_; }
+
  private:
   BitmapError Load(detail::ByteSource& source, int windowWidth, int windowHeight);
 

@@ -29,8 +29,9 @@ class TApplication : public TObject {
   // Constructs a form of type T into `reference`; when construction completes its create event
   // runs, and the first form created becomes the main form. If the construction itself throws,
   // `reference` is reset to null and the exception goes on to the caller.
-  template <class T>
-  void CreateForm(T*& reference);
+  // `args` follow the application in the form's constructor.
+  template <class T, class... Args>
+  void CreateForm(T*& reference, Args&&... args);
   // Shows the main form and processes events until Terminate; then hides each form, runs its
   // destroy event and destroys its window. The form objects live until the application does.
   void Run();
@@ -69,11 +70,11 @@ class TApplication : public TObject {
   bool formsDestroyed_ = false;
 };
 
-template <class T>
-void TApplication::CreateForm(T*& reference) {
+template <class T, class... Args>
+void TApplication::CreateForm(T*& reference, Args&&... args) {
   std::unique_ptr<T> form;
   try {
-    form = std::make_unique<T>(*this);
+    form = std::make_unique<T>(*this, std::forward<Args>(args)...);
   } catch (...) {
     reference = nullptr;
     throw;

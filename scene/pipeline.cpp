@@ -3,15 +3,18 @@
 
 #include <GL/gl.h>
 
+#include <string>
+
 #include "scene/cube_data.h"
 #include "scene/gl_variant.h"
 #include "scene/textures.h"
 
 namespace scene {
 
-bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError) {
-  textureError = LoadCubeTextures(state);
-  if (textureError != bitmap::BitmapError::None) return false;
+namespace {
+
+// Everything after the textures, whichever picture they came from.
+void SetPipelineState(SceneState& state) {
   glEnable(GL_TEXTURE_2D);
   if constexpr (gl_variant::kShadeModel) glShadeModel(GL_SMOOTH);
   glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
@@ -24,6 +27,21 @@ bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError) {
   // which is what blending weighs by.
   gl_variant::SetColor(1.0f, 1.0f, 1.0f, 0.5f);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
+
+}  // namespace
+
+bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError) {
+  textureError = LoadCubeTextures(state);
+  if (textureError != bitmap::BitmapError::None) return false;
+  SetPipelineState(state);
+  return true;
+}
+
+bool InitializeGlState(SceneState& state, const std::string& pictureName, std::string& whyNot) {
+  whyNot = LoadCubeTextures(state, pictureName);
+  if (!whyNot.empty()) return false;
+  SetPipelineState(state);
   return true;
 }
 

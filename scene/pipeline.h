@@ -2,6 +2,8 @@
 // off here; the keyboard switches them.
 #pragma once
 
+#include <string>
+
 #include "bitmap/bitmap.h"
 #include "scene/scene_state.h"
 
@@ -10,6 +12,10 @@ namespace scene {
 // Loads the textures, then sets the rest of the state. False, with nothing else set and the
 // reader's reason in `textureError`, when the textures cannot be loaded.
 bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError);
+
+// The same with a picture the user named in place of "texture1.bmp"; `whyNot` says why it cannot
+// be shown.
+bool InitializeGlState(SceneState& state, const std::string& pictureName, std::string& whyNot);
 
 // Sets up and enables light 1.
 void ConfigureLight(SceneState& state);

@@ -2,7 +2,10 @@
 // texture objects that differ only in filtering: nearest, linear, mipmapped.
 #pragma once
 
+#include <string>
+
 #include "bitmap/bitmap.h"
+#include "picture/picture.h"
 #include "scene/scene_state.h"
 
 namespace scene {
@@ -14,5 +17,14 @@ inline constexpr int kTextureSize = 256;  // texels on a side; the image's top-l
 // names reserved but empty, when the file cannot be read; any other failure is an exception.
 // Without a current context (a display without OpenGL) only the mipmap chain is left unbuilt.
 bitmap::BitmapError LoadCubeTextures(SceneState& state);
+
+// The same with a picture the user named instead of "texture1.bmp": read and fitted whole (see
+// picture/), upright on the front face at the start. The reason in words, with the names reserved
+// but empty, when it cannot be shown; empty when the textures were built.
+std::string LoadCubeTextures(SceneState& state, const std::string& pictureName);
+
+// Builds the three textures, already named, from a fitted picture: its top row at the top of the
+// front face. For a picture that replaces the one shown as well.
+void UploadFittedPicture(SceneState& state, const picture::FittedPicture& fitted);
 
 }  // namespace scene

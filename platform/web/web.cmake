@@ -16,6 +16,7 @@ target_link_libraries(texcube_web PUBLIC texcube_platform)
 
 # The handlers' exceptions are caught and shown, as on the desktop.
 target_compile_options(texcube_bitmap PRIVATE -fexceptions)
+target_compile_options(texcube_picture PRIVATE -fexceptions)
 target_compile_options(texcube_platform PRIVATE -fexceptions)
 target_compile_options(texcube_scene PRIVATE -fexceptions)
 target_compile_options(texcube_core PRIVATE -fexceptions)

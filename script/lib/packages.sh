@@ -11,10 +11,12 @@
 # (script/clean-room), on each release CI proves, not by guess. No versioned package names: the
 # unversioned ones follow each release's default.
 
-# The compilers, CMake, Ninja and the headers and libraries the viewer and its tests link.
+# The compilers, CMake, Ninja and the headers and libraries the viewer and its tests link; the
+# picture decoder and resizer are header-only (libstb-dev), compiled into the viewer itself.
 packages_build=(
   cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy pkg-config
   libsdl2-dev libgl-dev libglu1-mesa-dev libx11-dev libwayland-dev libgtest-dev libbenchmark-dev
+  libstb-dev
 )
 # Running the viewer: Mesa's OpenGL driver, and the X core fonts that SDL's own message boxes draw
 # with.
@@ -32,8 +34,8 @@ packages_test=(
 )
 # Both cores kept busy while the end-to-end tests run (script/stress).
 packages_stress=(stress-ng)
-# The browser page's build.
-packages_web=(emscripten cmake ninja-build python3)
+# The browser page's build, with the same picture decoder as the desktop.
+packages_web=(emscripten cmake ninja-build python3 libstb-dev)
 # The page's tests: a browser, and node with npm for the test runner's modules. A node installed
 # from elsewhere (with its own npm) will do: these two are looked for as commands.
 packages_web_test=(chromium nodejs:node npm:npm)
@@ -47,7 +49,7 @@ packages_ci=(sudo)
 # The Windows build: the cross compilers, Wine, and what its tests drive the viewer with (a
 # private X server, and the end-to-end harness: pytest, X from Python, pictures read in process).
 packages_windows=(
-  cmake ninja-build zip dpkg-dev googletest
+  cmake ninja-build zip dpkg-dev googletest libstb-dev
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil
 )

@@ -14,7 +14,8 @@ import subprocess
 import pytest
 from PIL import Image
 
-from harness.pictures import YELLOW, bundled_picture_faults, close_to
+from harness.pictures import (WIDE_QUARTERS_FACE, YELLOW, bundled_picture_faults, close_to, quarters,
+                              upright_face_faults)
 from harness.scene import CENTRE, MARKER
 
 
@@ -89,7 +90,7 @@ def test_every_file_in_its_place_and_nothing_else(prefix):
 def test_the_entry_and_the_manual_name_this_prefix_and_version(prefix):
     """Written at install time: the prefix given to `cmake --install`, not the configured one."""
     entry = os.path.join(prefix, ENTRY)
-    assert entry_key(entry, "Exec") == f"{prefix}/bin/texcube"
+    assert entry_key(entry, "Exec") == f"{prefix}/bin/texcube %f"
     assert entry_key(entry, "TryExec") == f"{prefix}/bin/texcube"
     assert entry_key(entry, "Path") == f"{prefix}/share/texcube"
     with gzip.open(os.path.join(prefix, MANUAL), "rt") as manual:
@@ -100,6 +101,13 @@ def test_the_entry_and_the_manual_name_this_prefix_and_version(prefix):
         f"the manual page does not carry version {VERSION}"
     with open(os.path.join(prefix, METAINFO)) as metainfo:
         assert f'<release version="{VERSION}"' in metainfo.read(), f"the metainfo lacks release {VERSION}"
+
+
+def test_the_entry_offers_to_open_each_format_the_viewer_reads(prefix):
+    types = entry_key(os.path.join(prefix, ENTRY), "MimeType")
+    assert types is not None, "the entry has no MimeType="
+    assert set(filter(None, types.split(";"))) == {
+        "image/bmp", "image/png", "image/jpeg", "image/gif", "image/x-tga"}
 
 
 @pytest.mark.parametrize("validator, argv", [
@@ -137,6 +145,28 @@ def test_started_from_the_menu_entry_it_shows_the_picture_the_right_way_round(pr
     shot = desktop.wait_for_shot("from-entry", lambda s: close_to(s.at(*MARKER), YELLOW),
                                  "the yellow marker on the front face")
     assert bundled_picture_faults(shot, CENTRE) == []
+    assert viewer.said() == [], "the viewer said something"
+    desktop.screen.focus(window)
+    desktop.screen.key("Escape")
+    assert viewer.wait_exit() == 0
+
+
+def test_a_file_opened_with_the_entry_is_shown_whole_and_upright(prefix, desktop, tmp_path):
+    """As a file manager opens a file with it: the entry's command with the file's full path for
+    %f, in the entry's folder, where the bundled texture1.bmp is not what shows."""
+    entry = os.path.join(prefix, ENTRY)
+    exec_line, folder = entry_key(entry, "Exec"), entry_key(entry, "Path")
+    picture = str(tmp_path / "holiday photo.png")
+    quarters(800, 400).save(picture)
+    argv = [picture if word == "%f" else word for word in shlex.split(exec_line)]
+    viewer = desktop.start_viewer_in(folder, desktop.environment(), argv=argv,
+                                     stderr_path=str(tmp_path / "open-with.stderr"))
+    window = desktop.viewer_window(viewer)
+    desktop.frames(window).wait_frames(5, "the first frames")
+    shot = desktop.wait_for_shot(
+        "open-with", lambda s: not upright_face_faults(s, WIDE_QUARTERS_FACE, CENTRE),
+        "the picture whole and upright")
+    assert upright_face_faults(shot, WIDE_QUARTERS_FACE, CENTRE) == []
     assert viewer.said() == [], "the viewer said something"
     desktop.screen.focus(window)
     desktop.screen.key("Escape")

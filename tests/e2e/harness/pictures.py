@@ -139,3 +139,41 @@ def extent(image, row):
     width = image.size[0]
     columns = [x for x in range(width) if brightness(image.getpixel((x, row))[:3]) > 24]
     return (columns[0], columns[-1]) if columns else None
+
+
+RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
+
+
+def quarters(width, height):
+    """A picture of four quarters: red top-left, green top-right, blue bottom-left, yellow
+    bottom-right (a Pillow image)."""
+    from PIL import Image, ImageDraw
+    image = Image.new("RGB", (width, height))
+    draw = ImageDraw.Draw(image)
+    for colour, (column, row) in ((RED, (0, 0)), (GREEN, (1, 0)), (BLUE, (0, 1)), (YELLOW, (1, 1))):
+        left, top = column * width // 2, row * height // 2
+        draw.rectangle((left, top, left + width // 2 - 1, top + height // 2 - 1), fill=colour)
+    return image
+
+
+# quarters(800, 400), named to the viewer, fits as 256x128 in the middle of the texture: its
+# quarters upright at these texture places, white above and below it. Cropped, the face would be
+# red; turned or flipped, the colours would trade places. (name, (x, y) in the texture, colour)
+WIDE_QUARTERS_FACE = [("red top-left", (64, 96), RED), ("green top-right", (192, 96), GREEN),
+                      ("blue bottom-left", (64, 160), BLUE),
+                      ("yellow bottom-right", (192, 160), YELLOW),
+                      ("white above", (128, 32), WHITE), ("white below", (128, 224), WHITE)]
+WHITE_FACE = [("white middle", (128, 128), WHITE), ("white top-left", (30, 30), WHITE),
+              ("white bottom-right", (226, 226), WHITE)]
+
+
+def upright_face_faults(shot, face, centre, tolerance=8, height=placement.HEIGHT):
+    """Where the front face at the start does not show `face` (texture places, upright: the
+    texture's top row at the face's top) for a client area `height` high centred at `centre`."""
+    scale = 2 * half_size(height) / 256
+    faults = []
+    for name, (x, y), expected in face:
+        colour = shot.at(centre[0] + (x - 128) * scale, centre[1] + (y - 128) * scale)
+        if not close_to(colour, expected, tolerance):
+            faults.append(f"{name} should be {expected} but is {colour} ({shot})")
+    return faults

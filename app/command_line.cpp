@@ -1,0 +1,53 @@
+// The desktop viewer's command line; see command_line.h.
+#include "app/command_line.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+CommandLine ParseCommandLine(std::span<char* const> arguments) {
+  CommandLine line;
+  bool options = true;
+  for (const char* argument : arguments) {
+    const std::string_view word = argument;
+    if (options && word == "--") {
+      options = false;
+    } else if (options && word == "--help") {
+      return CommandLine{.action = CommandLine::Action::Help};
+    } else if (options && word == "--version") {
+      return CommandLine{.action = CommandLine::Action::Version};
+    } else if (options && word.size() > 1 && word[0] == '-') {
+      return CommandLine{.action = CommandLine::Action::Wrong,
+                         .wrong = "unknown option '" + std::string(word) + "'"};
+    } else if (!line.picture.empty()) {
+      return CommandLine{.action = CommandLine::Action::Wrong,
+                         .wrong = "one picture at most, but '" + std::string(word) + "' follows '" +
+                                  line.picture + "'"};
+    } else if (word.empty()) {
+      return CommandLine{.action = CommandLine::Action::Wrong, .wrong = "an empty picture name"};
+    } else {
+      line.picture = word;
+    }
+  }
+  return line;
+}
+
+std::string Usage() {
+  return "Usage: texcube [PICTURE]\n"
+         "Spin a textured cube with the keyboard.\n"
+         "\n"
+         "With no PICTURE, texture1.bmp is read from the current folder: its top-left 256x256\n"
+         "pixels, a quarter turn on the cube's front face. A PICTURE named (BMP, PNG, JPEG, GIF "
+         "or\n"
+         "TGA) is shown whole and upright on the front face instead, scaled to fit.\n"
+         "\n"
+         "  --help     show this help and exit\n"
+         "  --version  show the name and version and exit\n"
+         "\n"
+         "Keys: Escape closes; F1 lighting, F2 texture filter, F3 blending; Page Up and Page Down\n"
+         "move the cube nearer and farther; the arrow keys change its spin.\n";
+}
+
+}  // namespace app

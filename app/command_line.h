@@ -1,0 +1,23 @@
+// The desktop viewer's command line, by the usual conventions: texcube [PICTURE], --help,
+// --version, and "--" before a picture whose name starts with a dash.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace app {
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Wrong };
+  Action action = Action::Run;
+  std::string picture;  // Run: the picture named, or empty for texture1.bmp
+  std::string wrong;    // Wrong: what is wrong, one line without the program's name
+};
+
+// `arguments` without the program's own name.
+CommandLine ParseCommandLine(std::span<char* const> arguments);
+
+// What --help prints.
+std::string Usage();
+
+}  // namespace app

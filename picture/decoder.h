@@ -1,0 +1,30 @@
+// The picture decoder and resizer the viewer is built with, behind three calls, so that only
+// decoder.cpp sees their headers. Not for use outside picture/.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace picture::detail {
+
+// The size a PNG, JPEG, GIF or TGA file declares, read from its header alone; false when no
+// format reads it.
+bool ReadDimensions(std::span<const std::uint8_t> file, int& width, int& height);
+
+struct FreeDecoded {
+  void operator()(std::uint8_t* pixels) const;
+};
+using DecodedPixels = std::unique_ptr<std::uint8_t, FreeDecoded>;
+
+// The whole picture (a GIF's first frame) as 4 bytes a pixel, red, green, blue, alpha, rows
+// top-down; null when it cannot be decoded. `outOfMemory` tells that case apart.
+DecodedPixels DecodeRgba(std::span<const std::uint8_t> file, int& width, int& height,
+                         bool& outOfMemory);
+
+// Scales 4-byte pixels with a box filter (area averaging when shrinking). With `hasAlpha` the
+// fourth byte weighs the colours and comes out unpremultiplied; without, it is ignored.
+bool ResizeBox(const std::uint8_t* in, int inWidth, int inHeight, bool hasAlpha, std::uint8_t* out,
+               int outWidth, int outHeight);
+
+}  // namespace picture::detail

@@ -1,0 +1,221 @@
+"""A picture named on the command line, as a user starts the viewer with one: each format shown
+whole and upright on the front face, fitted on white; every file that cannot be shown refused in
+one message that says why, the viewer going on with a white cube; and the command line's own
+answers (--help, --version, a wrong command line) before any window."""
+import os
+import shutil
+
+import pytest
+
+from harness.pictures import (BLACK, WHITE_FACE, WIDE_QUARTERS_FACE, close_to, quarters,
+                              upright_face_faults)
+from harness.processes import Tethered
+from harness.scene import CENTRE
+from harness.viewer import TEXCUBE, TEXTURE
+
+VERSION = os.environ.get("VERSION")
+
+
+def face_faults(shot, face, tolerance=8):
+    return upright_face_faults(shot, face, CENTRE, tolerance)
+
+
+# case: the file's extension, Pillow's format and what it is told. A GIF is a palette picture;
+# "turned" is a photo stored a quarter turn counter-clockwise, with the camera's note (Exif
+# orientation 6) that it is seen turned a quarter clockwise.
+FORMATS = {
+    "png": ("png", "PNG", {}),
+    "jpeg": ("jpg", "JPEG", {"quality": 95}),
+    "jpeg_turned": ("jpg", "JPEG", {"quality": 95}),
+    "gif": ("gif", "GIF", {}),
+    "tga": ("tga", "TGA", {}),
+    "bmp": ("bmp", "BMP", {}),
+}
+
+
+def save_as(case, picture, path):
+    extension, kind, options = FORMATS[case]
+    if kind == "GIF":
+        picture = picture.quantize(4)
+    if case == "jpeg_turned":
+        from PIL import Image
+        exif = Image.Exif()
+        exif[0x0112] = 6
+        picture = picture.transpose(Image.Transpose.ROTATE_90)
+        options = dict(options, exif=exif.tobytes())
+    picture.save(path, kind, **options)
+
+
+def start_with(desktop, tmp_path, name, make, env=None):
+    """The viewer in a folder of its own that also holds the bundled texture1.bmp, started with the
+    picture `name` that make(path) puts there."""
+    folder = tmp_path / "run"
+    folder.mkdir()
+    shutil.copy(TEXTURE, folder / "texture1.bmp")
+    make(str(folder / name))
+    return desktop.start_viewer_in(str(folder), env or desktop.environment(), argv=[TEXCUBE, name])
+
+
+@pytest.mark.parametrize("case", FORMATS)
+def test_a_named_picture_shows_whole_and_upright(desktop, tmp_path, case):
+    extension, kind, _ = FORMATS[case]
+    viewer = start_with(desktop, tmp_path, f"picture.{extension}",
+                        lambda path: save_as(case, quarters(800, 400), path))
+    window = desktop.viewer_window(viewer)
+    desktop.frames(window).wait_frames(5, "the first frames")
+    tolerance = 24 if kind == "JPEG" else 8
+    shot = desktop.wait_for_shot(case, lambda s: not face_faults(s, WIDE_QUARTERS_FACE, tolerance),
+                                 "the picture whole and upright")
+    assert face_faults(shot, WIDE_QUARTERS_FACE, tolerance) == []
+    assert close_to(shot.at(CENTRE[0] - 304, CENTRE[1] - 233), BLACK), "the clear colour around"
+    assert viewer.said() == [], "a picture that can be shown needs no word"
+    desktop.screen.key("Escape")
+    assert viewer.wait_exit() == 0
+
+
+def png_claiming(width, height):
+    """A PNG header claiming any size, with an empty image stream: a few dozen bytes."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"")) + chunk(b"IEND", b""))
+
+
+def saved(kind, size=(64, 64), cut=None, poke=None):
+    """A maker of a small picture in `kind`, cut to `cut` bytes or with bytes `poke` overwritten."""
+    def make(path):
+        quarters(*size).save(path, kind)
+        data = bytearray(open(path, "rb").read())
+        if cut is not None:
+            data = data[:cut]
+        for at, byte in (poke or {}).items():
+            data[at] = byte
+        open(path, "wb").write(bytes(data))
+    return make
+
+
+def written(data):
+    return lambda path: open(path, "wb").write(data)
+
+
+DAMAGED = "the picture is damaged or cut short"
+TOO_LARGE = "the picture is larger than 16384 pixels a side or 64 megapixels"
+UNKNOWN = "not a picture texcube reads (BMP, PNG, JPEG, GIF or TGA)"
+CANNOT_OPEN = "the file cannot be opened or read"
+# name, file name, maker, the reason said
+BAD_FILES = [
+    ("png_cut_short", "cut.png", saved("PNG", cut=60), DAMAGED),
+    ("jpeg_cut_short", "cut.jpg", saved("JPEG", cut=120), DAMAGED),
+    ("gif_cut_short", "cut.gif", saved("GIF", cut=9), DAMAGED),
+    ("png_wrong_signature", "wrong.png", saved("PNG", poke={1: ord("Q")}), UNKNOWN),
+    ("bomb_100000_a_side", "bomb.png", written(png_claiming(100000, 100000)), TOO_LARGE),
+    ("over_64_megapixels", "wide.png", written(png_claiming(16384, 8192)), TOO_LARGE),
+    ("empty", "empty.png", written(b""), "the file is empty"),
+    ("directory", "folder.png", os.mkdir, CANNOT_OPEN),
+    ("missing", "missing.png", lambda path: None, CANNOT_OPEN),
+    ("unreadable", "locked.png", lambda path: (saved("PNG")(path), os.chmod(path, 0)), CANNOT_OPEN),
+    ("bmp_not_read", "short.bmp", written(b"BM" + bytes(8)), "the file ends inside its headers"),
+]
+
+
+def as_nobody(desktop, tmp_path):
+    """Root reads through any file mode: the viewer then runs as nobody, a copy of it where nobody
+    may run it, with a home of its own. Returns (environment, Viewer arguments)."""
+    env = desktop.environment()
+    if os.geteuid() != 0:
+        return env, {}
+    os.chmod(tmp_path, 0o755)
+    home = tmp_path / "home"
+    home.mkdir()
+    program = str(home / "texcube")
+    shutil.copy(TEXCUBE, program)
+    os.chown(home, 65534, 65534)
+    os.chown(program, 65534, 65534)
+    env["HOME"] = str(home)
+    return env, {"program": program}
+
+
+@pytest.mark.parametrize("case, name, make, reason", BAD_FILES, ids=[case[0] for case in BAD_FILES])
+def test_a_picture_that_cannot_be_shown_is_one_message_then_a_white_cube(desktop, tmp_path, case,
+                                                                         name, make, reason):
+    env, nobody = as_nobody(desktop, tmp_path) if case == "unreadable" else (None, {})
+    if nobody:
+        folder = tmp_path / "run"
+        folder.mkdir()
+        shutil.copy(TEXTURE, folder / "texture1.bmp")
+        make(str(folder / name))
+        os.chmod(folder, 0o755)
+        viewer = desktop.start_viewer_in(
+            str(folder), env, argv=["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                    nobody["program"], name])
+    else:
+        viewer = start_with(desktop, tmp_path, name, make, env)
+        if case == "unreadable":
+            assert not os.access(tmp_path / "run" / name, os.R_OK), "this user reads mode 000"
+    desktop.answer_message("texcube")
+    window = desktop.viewer_window(viewer)
+    desktop.frames(window).wait_frames(5, "frames after the message")
+    shot = desktop.wait_for_shot(case, lambda s: not face_faults(s, WHITE_FACE), "a white cube")
+    assert face_faults(shot, WHITE_FACE) == [], "neither the picture nor texture1.bmp may show"
+    assert viewer.running(), "the viewer is gone"
+    assert viewer.said() == [f'texcube: Cannot show "{name}": {reason}.'], "one message, its reason"
+    desktop.screen.key("Escape")
+    assert viewer.wait_exit() == 0
+
+
+def run_command_line(tmp_path, *arguments):
+    """The viewer with these arguments and no display at all: (status, standard output, standard
+    error)."""
+    out, err = tmp_path / "stdout", tmp_path / "stderr"
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    with open(out, "w") as stdout, open(err, "w") as stderr:
+        status = Tethered([TEXCUBE, *arguments], cwd=str(tmp_path), env=env, stdout=stdout,
+                          stderr=stderr).wait(10)
+    return status, out.read_text(), err.read_text()
+
+
+def test_help_says_how_to_use_it_on_standard_output(tmp_path):
+    status, out, err = run_command_line(tmp_path, "--help")
+    assert (status, err) == (0, "")
+    assert out.startswith("Usage: texcube [PICTURE]\n")
+    for word in ("--help", "--version", "texture1.bmp", "PNG", "JPEG"):
+        assert word in out, f"--help does not mention {word}"
+
+
+def test_version_names_the_program_and_its_version(tmp_path):
+    assert VERSION, "VERSION is not set (CTest sets it)"
+    assert run_command_line(tmp_path, "--version") == (0, f"texcube {VERSION}\n", "")
+
+
+# arguments, what the one line must say is wrong
+WRONG = [
+    (["--frobnicate"], "unknown option '--frobnicate'"),
+    (["-x", "picture.png"], "unknown option '-x'"),
+    (["one.png", "two.png"], "one picture at most, but 'two.png' follows 'one.png'"),
+]
+
+
+@pytest.mark.parametrize("arguments, what", WRONG, ids=["unknown", "unknown_short", "two_pictures"])
+def test_a_wrong_command_line_says_what_and_where_help_is(tmp_path, arguments, what):
+    status, out, err = run_command_line(tmp_path, *arguments)
+    assert (status, out) == (2, "")
+    assert err.splitlines() == [f"texcube: {what} (texcube --help tells how to use it)"]
+
+
+def test_after_a_double_dash_a_name_that_starts_with_a_dash_is_a_picture(desktop, tmp_path):
+    folder = tmp_path / "run"
+    folder.mkdir()
+    quarters(800, 400).save(folder / "-picture.png")
+    viewer = desktop.start_viewer_in(str(folder), desktop.environment(),
+                                     argv=[TEXCUBE, "--", "-picture.png"])
+    window = desktop.viewer_window(viewer)
+    desktop.frames(window).wait_frames(5, "the first frames")
+    desktop.wait_for_shot("double-dash", lambda s: not face_faults(s, WIDE_QUARTERS_FACE),
+                          "the picture whole and upright")
+    assert viewer.said() == []
+    desktop.screen.key("Escape")
+    assert viewer.wait_exit() == 0

@@ -1,0 +1,361 @@
+// A picture the user names: how it is fitted into the texture's square (whole, upright, centred
+// on white, averaged), and what is refused, and why, before it can cost memory.
+#include "picture/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ios>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "desktop/png_writer.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/temp_folder.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace {
+
+using picture::FitPicture;
+using picture::FittedPicture;
+using picture::kFittedSize;
+using picture::PictureError;
+
+struct Rgba {
+  int r, g, b, a = 255;
+};
+using Painter = std::function<Rgba(int x, int y)>;
+
+std::vector<std::uint8_t> Pixels(int width, int height, const Painter& paint) {
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgba c = paint(x, y);
+      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                               static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.a)});
+    }
+  }
+  return rgba;
+}
+
+std::vector<std::uint8_t> Png(int width, int height, const Painter& paint) {
+  return icon::EncodePng(width, height, Pixels(width, height, paint));
+}
+
+void Append(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
+std::vector<std::uint8_t> Jpeg(int width, int height, const Painter& paint) {
+  std::vector<std::uint8_t> out;
+  stbi_write_jpg_to_func(Append, &out, width, height, 4, Pixels(width, height, paint).data(), 95);
+  return out;
+}
+
+std::vector<std::uint8_t> Tga(int width, int height, const Painter& paint) {
+  std::vector<std::uint8_t> out;
+  stbi_write_tga_to_func(Append, &out, width, height, 4, Pixels(width, height, paint).data());
+  return out;
+}
+
+std::vector<std::uint8_t> Bmp(int width, int height, const Painter& paint) {
+  return bmp_builder::Bitmap24(width, height, [&](int x, int y) {
+    const Rgba c = paint(x, y);
+    return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+  });
+}
+
+using Encoder = std::function<std::vector<std::uint8_t>(int, int, const Painter&)>;
+
+Rgba At(const FittedPicture& fitted, int x, int y) {
+  const std::uint8_t* p = &fitted.rgb[(static_cast<std::size_t>(y) * kFittedSize + x) * 3];
+  return Rgba{p[0], p[1], p[2]};
+}
+
+bool Near(const Rgba& colour, const Rgba& expected, int tolerance) {
+  return std::abs(colour.r - expected.r) <= tolerance &&
+         std::abs(colour.g - expected.g) <= tolerance &&
+         std::abs(colour.b - expected.b) <= tolerance;
+}
+
+std::ostream& operator<<(std::ostream& out, const Rgba& c) {
+  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+const Rgba kWhite{255, 255, 255};
+const Rgba kRed{255, 0, 0};
+const Rgba kGreen{0, 255, 0};
+const Rgba kBlue{0, 0, 255};
+const Rgba kYellow{255, 255, 0};
+
+// Quarters: red top-left, green top-right, blue bottom-left, yellow bottom-right.
+Rgba Quarters(int x, int y, int width, int height) {
+  const bool right = x >= width / 2;
+  const bool bottom = y >= height / 2;
+  return bottom ? (right ? kYellow : kBlue) : (right ? kGreen : kRed);
+}
+
+struct FitCase {
+  const char* name;
+  Encoder encode;
+  int width, height;
+  // Where the picture lies in the square: left, top, right and bottom edge (exclusive).
+  int left, top, right, bottom;
+  int tolerance;  // JPEG is lossy
+};
+
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
+
+class Fitting : public testing::TestWithParam<FitCase> {};
+
+// Every format and shape lands whole, upright and centred, the rest white.
+TEST_P(Fitting, ThePictureIsWholeUprightAndCentredOnWhite) {
+  const FitCase& c = GetParam();
+  const FittedPicture fitted = FitPicture(
+      c.encode(c.width, c.height, [&](int x, int y) { return Quarters(x, y, c.width, c.height); }));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  ASSERT_EQ(fitted.rgb.size(), std::size_t{kFittedSize} * kFittedSize * 3);
+  const int midX = (c.left + c.right) / 2;
+  const int midY = (c.top + c.bottom) / 2;
+  const struct {
+    int x, y;
+    Rgba expected;
+  } probes[] = {
+      {c.left + 2, c.top + 2, kRed},     {c.right - 3, c.top + 2, kGreen},
+      {c.left + 2, c.bottom - 3, kBlue}, {c.right - 3, c.bottom - 3, kYellow},
+      {midX - 3, midY - 3, kRed},        {midX + 2, midY + 2, kYellow},
+  };
+  for (const auto& probe : probes) {
+    EXPECT_TRUE(Near(At(fitted, probe.x, probe.y), probe.expected, c.tolerance))
+        << "at (" << probe.x << ", " << probe.y << ") " << At(fitted, probe.x, probe.y);
+  }
+  // Just outside the picture on each side: white, where there is room.
+  const struct {
+    bool room;
+    int x, y;
+  } outside[] = {{c.left > 0, c.left - 1, midY},
+                 {c.top > 0, midX, c.top - 1},
+                 {c.right < kFittedSize, c.right, midY},
+                 {c.bottom < kFittedSize, midX, c.bottom}};
+  for (const auto& probe : outside) {
+    if (!probe.room) continue;
+    EXPECT_TRUE(Near(At(fitted, probe.x, probe.y), kWhite, 0))
+        << "outside at (" << probe.x << ", " << probe.y << ") " << At(fitted, probe.x, probe.y);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Fitting,
+    testing::Values(FitCase{"png_square_shrunk", Png, 512, 512, 0, 0, 256, 256, 0},
+                    FitCase{"png_wide", Png, 1024, 256, 0, 96, 256, 160, 0},
+                    FitCase{"png_tall_small_enlarged", Png, 32, 128, 96, 0, 160, 256, 0},
+                    FitCase{"png_exact", Png, 256, 256, 0, 0, 256, 256, 0},
+                    FitCase{"jpeg_wide", Jpeg, 600, 300, 0, 64, 256, 192, 24},
+                    FitCase{"tga_tall", Tga, 200, 400, 64, 0, 192, 256, 0},
+                    FitCase{"bmp_wide_whole", Bmp, 800, 400, 0, 64, 256, 192, 0},
+                    FitCase{"bmp_small_enlarged", Bmp, 64, 64, 0, 0, 256, 256, 0}),
+    [](const testing::TestParamInfo<FitCase>& shape) { return shape.param.name; });
+
+// A JPEG with an Exif block that records `orientation`, as a camera writes it after the start.
+std::vector<std::uint8_t> JpegSeen(int orientation, int width, int height, const Painter& stored) {
+  std::vector<std::uint8_t> jpeg = Jpeg(width, height, stored);
+  const std::vector<std::uint8_t> payload{
+      'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 42,
+      0,    8,    0,   0,   0,  // little-endian TIFF, IFD at 8
+      1,    0,                  // one entry
+      0x12, 0x01, 3,   0,   1, 0, 0,   0,   static_cast<std::uint8_t>(orientation),
+      0,    0,    0,   0,   0, 0, 0};  // no next directory
+  const auto length = static_cast<std::uint16_t>(payload.size() + 2);
+  std::vector<std::uint8_t> segment{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                    static_cast<std::uint8_t>(length & 0xFF)};
+  segment.insert(segment.end(), payload.begin(), payload.end());
+  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+  return jpeg;
+}
+
+// A photo stored sideways or upside down, with the camera's note of how to hold it, is seen as a
+// 600x300 picture of quarters the right way up (as jpeg_wide above).
+TEST(FittingDetail, AJpegIsTurnedAsItsExifOrientationSays) {
+  const struct {
+    int orientation, width, height;
+    Painter stored;
+  } cases[] = {
+      {3, 600, 300, [](int x, int y) { return Quarters(599 - x, 299 - y, 600, 300); }},
+      {6, 300, 600, [](int x, int y) { return Quarters(599 - y, x, 600, 300); }},
+      {8, 300, 600, [](int x, int y) { return Quarters(y, 299 - x, 600, 300); }},
+      {2, 600, 300, [](int x, int y) { return Quarters(599 - x, y, 600, 300); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    const FittedPicture fitted = FitPicture(JpegSeen(c.orientation, c.width, c.height, c.stored));
+    ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+    for (const auto& [x, y, expected] : {std::tuple{64, 96, kRed},
+                                         {192, 96, kGreen},
+                                         {64, 160, kBlue},
+                                         {192, 160, kYellow},
+                                         {128, 32, kWhite},
+                                         {128, 224, kWhite}}) {
+      EXPECT_TRUE(Near(At(fitted, x, y), expected, 24))
+          << "at (" << x << ", " << y << ") " << At(fitted, x, y);
+    }
+  }
+}
+
+// A one-pixel checkerboard halved averages to grey: every source pixel counts, none is picked.
+TEST(FittingDetail, ShrinkingAveragesTheArea) {
+  const FittedPicture fitted = FitPicture(Png(512, 512, [](int x, int y) {
+    const int v = (x + y) % 2 == 0 ? 0 : 255;
+    return Rgba{v, v, v};
+  }));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  for (const auto& [x, y] : {std::pair{0, 0}, {100, 37}, {255, 255}}) {
+    EXPECT_TRUE(Near(At(fitted, x, y), Rgba{128, 128, 128}, 2)) << At(fitted, x, y);
+  }
+}
+
+// Transparency is laid over the white around the picture.
+TEST(FittingDetail, TransparencyShowsWhite) {
+  const FittedPicture fitted = FitPicture(Png(256, 256, [](int x, int) {
+    return x < 128 ? Rgba{255, 0, 0, 0} : Rgba{255, 0, 0, 128};
+  }));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  EXPECT_TRUE(Near(At(fitted, 10, 10), kWhite, 0)) << At(fitted, 10, 10);
+  EXPECT_TRUE(Near(At(fitted, 200, 10), (Rgba{255, 127, 127}), 1)) << At(fitted, 200, 10);
+}
+
+// A PNG's first chunk, IHDR, claiming any size; the rest of the file is one empty IDAT and IEND.
+std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* type, std::vector<std::uint8_t> data) {
+    auto put32 = [&](std::vector<std::uint8_t>& out, std::uint32_t v) {
+      out.insert(out.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                             static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+    };
+    put32(file, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    file.insert(file.end(), typed.begin(), typed.end());
+    put32(file, icon::Crc32(typed));
+  };
+  std::vector<std::uint8_t> header;
+  for (const std::uint32_t v : {width, height}) {
+    header.insert(header.end(),
+                  {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                   static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+  }
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+  chunk("IHDR", header);
+  chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+  chunk("IEND", {});
+  return file;
+}
+
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> file, std::size_t size) {
+  file.resize(size);
+  return file;
+}
+
+std::vector<std::uint8_t> Grey(int width, int height) {
+  return Png(width, height, [](int, int) { return Rgba{128, 128, 128}; });
+}
+
+struct RefusalCase {
+  const char* name;
+  std::function<std::vector<std::uint8_t>()> file;
+  PictureError expected;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class Refusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, AreRefusedWithTheirReason) {
+  const RefusalCase& c = GetParam();
+  const FittedPicture fitted = FitPicture(c.file());
+  EXPECT_EQ(fitted.error, c.expected) << fitted.reason;
+  EXPECT_FALSE(fitted.reason.empty());
+  EXPECT_TRUE(fitted.rgb.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Refusals,
+    testing::Values(
+        RefusalCase{"empty", [] { return std::vector<std::uint8_t>{}; }, PictureError::Empty},
+        RefusalCase{"text",
+                    [] {
+                      return std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'};
+                    },
+                    PictureError::UnknownFormat},
+        RefusalCase{"png_wrong_signature",
+                    [] {
+                      auto file = Grey(16, 16);
+                      file[1] = 'X';
+                      return file;
+                    },
+                    PictureError::UnknownFormat},
+        RefusalCase{"png_cut_in_header", [] { return Cut(Grey(16, 16), 20); },
+                    PictureError::Damaged},
+        RefusalCase{"png_cut_in_pixels", [] { return Cut(Grey(64, 64), 200); },
+                    PictureError::Damaged},
+        RefusalCase{"jpeg_cut_in_header",
+                    [] { return Cut(Jpeg(64, 64, [](int, int) { return kRed; }), 100); },
+                    PictureError::Damaged},
+        RefusalCase{"png_bomb_100000_a_side", [] { return PngClaiming(100000, 100000); },
+                    PictureError::TooLarge},
+        RefusalCase{"png_over_64_megapixels", [] { return PngClaiming(16384, 8192); },
+                    PictureError::TooLarge},
+        RefusalCase{"png_no_pixels", [] { return PngClaiming(0, 16); }, PictureError::Damaged},
+        RefusalCase{"bmp_over_the_side_limit",
+                    [] {
+                      bmp_builder::Layout layout;
+                      layout.width = 20000;
+                      layout.height = 2;
+                      layout.pixels.resize(16);
+                      return bmp_builder::Build(layout);
+                    },
+                    PictureError::TooLarge},
+        RefusalCase{"bmp_no_pixels",
+                    [] {
+                      bmp_builder::Layout layout;
+                      layout.width = 4;
+                      layout.height = 0;
+                      layout.pixels.resize(16);
+                      return bmp_builder::Build(layout);
+                    },
+                    PictureError::NoPixels},
+        RefusalCase{"bmp_cut_in_header",
+                    [] { return Cut(Bmp(4, 4, [](int, int) { return kRed; }), 30); },
+                    PictureError::Bitmap}),
+    [](const testing::TestParamInfo<RefusalCase>& file) { return file.param.name; });
+
+TEST(PictureFiles, PathsThatAreNotReadableFilesCannotOpen) {
+  const std::filesystem::path folder = testing_support::MakeTempFolder("texcube-picture-");
+  for (const auto& path : {folder / "missing.png", folder}) {
+    const FittedPicture fitted = picture::ReadPicture(path.string());
+    EXPECT_EQ(fitted.error, PictureError::CannotOpen) << path;
+  }
+  const std::filesystem::path png = folder / "grey.png";
+  {
+    const auto bytes = Grey(8, 8);
+    std::ofstream(png, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  EXPECT_EQ(picture::ReadPicture(png.string()).error, PictureError::None);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
