@@ -13,6 +13,7 @@
 #include <ios>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -228,9 +229,10 @@ TEST(FittingDetail, ShrinkingAveragesTheArea) {
 
 // Transparency is laid over the white around the picture.
 TEST(FittingDetail, TransparencyShowsWhite) {
-  const FittedPicture fitted = FitPicture(Png(256, 256, [](int x, int) {
+  const Painter halfSeeThrough = [](int x, int /*y*/) {
     return x < 128 ? Rgba{255, 0, 0, 0} : Rgba{255, 0, 0, 128};
-  }));
+  };
+  const FittedPicture fitted = FitPicture(Png(256, 256, halfSeeThrough));
   ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
   EXPECT_TRUE(Near(At(fitted, 10, 10), kWhite, 0)) << At(fitted, 10, 10);
   EXPECT_TRUE(Near(At(fitted, 200, 10), (Rgba{255, 127, 127}), 1)) << At(fitted, 200, 10);
@@ -268,6 +270,8 @@ std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> file, std::size_t size) 
   return file;
 }
 
+std::vector<std::uint8_t> Text(std::string_view text) { return {text.begin(), text.end()}; }
+
 std::vector<std::uint8_t> Grey(int width, int height) {
   return Png(width, height, [](int, int) { return Rgba{128, 128, 128}; });
 }
@@ -294,11 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, Refusals,
     testing::Values(
         RefusalCase{"empty", [] { return std::vector<std::uint8_t>{}; }, PictureError::Empty},
-        RefusalCase{"text",
-                    [] {
-                      return std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'};
-                    },
-                    PictureError::UnknownFormat},
+        RefusalCase{"text", [] { return Text("hello"); }, PictureError::UnknownFormat},
         RefusalCase{"png_wrong_signature",
                     [] {
                       auto file = Grey(16, 16);
