@@ -34,6 +34,7 @@ TEST(WebWheel, WholeNotchesInEachUnitUpIsPositive) {
     SCOPED_TRACE(c.name);
     NotchCounter counter;
     std::vector<int> got;
+    got.reserve(c.deltas.size());
     for (double delta : c.deltas) got.push_back(WheelNotches(counter, delta, c.mode));
     EXPECT_EQ(got, c.notches);
   }
