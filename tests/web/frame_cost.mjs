@@ -39,6 +39,7 @@ const SETTINGS = [
 const sleep = (ms) => new Promise((done) => { setTimeout(done, ms); });
 
 const BACK_TO_BACK = 1000;
+const WARM_UP_FRAMES = 60;
 
 // One build in one setting: { frames, wall, cpu, warm }, the last three in ms per frame.
 async function measure(browser, url, setting) {
@@ -46,7 +47,8 @@ async function measure(browser, url, setting) {
   const session = await page.target().createCDPSession();
   await waitUntil(page, 'the first frame', () => window.firstFrameAt !== null);
   for (const key of setting.keys) await page.keyboard.press(key);
-  await sleep(1000);  // the keys taken, the emulation's shaders for the setting made
+  // Warm: the keys taken at the next frame, the emulation's shaders for the setting made in it.
+  await page.evaluate((n) => window.frameGate.browserFrames(n), WARM_UP_FRAMES);
   await page.tracing.start({ categories: ['devtools.timeline'] });
   await sleep(options.seconds * 1000);
   const trace = JSON.parse((await page.tracing.stop()).toString());
