@@ -20,6 +20,7 @@ namespace {
 
 using scene::lighting::Matrix4;
 using scene::lighting::Vec4;
+using testing_support::CubePose;
 using testing_support::FormMainOnDisplay;
 
 // Single-precision arithmetic in a different order: a wrong term costs 0.01 or more.
@@ -65,20 +66,14 @@ TEST_F(FixedLighting, GivesEachVertexOfTheCubePassTheColourMesasPipelineGives) {
   glGetLightfv(GL_LIGHT1, GL_DIFFUSE, light.diffuse.data());
   glGetLightfv(GL_LIGHT1, GL_POSITION, light.eyePosition.data());
 
-  struct Pose {
-    float angleX, angleY, z;
-  };
   // At rest; turned so that the light falls unevenly across faces; nearer than the light's
   // distance; and around the eye, the light inside the cube.
-  const Pose poses[] = {
+  const CubePose poses[] = {
       {0, 0, -5}, {30, 45, -5}, {90, 0, -5}, {200, 310, -2.5f}, {15, 160, 1.5f}, {300, 75, 2},
   };
-  for (const Pose& pose : poses) {
-    SCOPED_TRACE(::testing::Message()
-                 << "turned by (" << pose.angleX << ", " << pose.angleY << ") at " << pose.z);
-    FormMain->angleX = pose.angleX;
-    FormMain->angleY = pose.angleY;
-    zOffset = pose.z;
+  for (const CubePose& pose : poses) {
+    SCOPED_TRACE(Describe(pose));
+    PlaceCube(pose);
 
     std::vector<GLfloat> buffer(4096);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_4D_COLOR_TEXTURE, buffer.data());

@@ -14,6 +14,7 @@
 namespace {
 
 using scene::lighting::Matrix4;
+using testing_support::CubePose;
 using testing_support::FormMainOnDisplay;
 
 // Single precision computed in another order; a swapped sign or axis costs 0.1 or more.
@@ -22,20 +23,14 @@ constexpr float kTolerance = 2e-6f;
 class FixedTransform : public FormMainOnDisplay {};
 
 TEST_F(FixedTransform, PlacesTheCubeAsTheDesktopPassesCallsDo) {
-  struct Pose {
-    float angleX, angleY, z;
-  };
   // At rest; each axis alone, so that a rotation's sense or order shows; both, at several
   // distances, past the eye included.
-  const Pose poses[] = {
+  const CubePose poses[] = {
       {0, 0, -5}, {30, 0, -5}, {0, 45, -5}, {30, 45, -5}, {200, 310, -2.5f}, {359.5f, 90, 2},
   };
-  for (const Pose& pose : poses) {
-    SCOPED_TRACE(::testing::Message()
-                 << "turned by (" << pose.angleX << ", " << pose.angleY << ") at " << pose.z);
-    FormMain->angleX = pose.angleX;
-    FormMain->angleY = pose.angleY;
-    zOffset = pose.z;
+  for (const CubePose& pose : poses) {
+    SCOPED_TRACE(Describe(pose));
+    PlaceCube(pose);
     scene::DrawCube(*FormMain);
     Matrix4 fromGl{};
     glGetFloatv(GL_MODELVIEW_MATRIX, fromGl.data());

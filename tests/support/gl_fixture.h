@@ -34,8 +34,26 @@ inline std::uint32_t PositionColor(int column, int row) {
   return static_cast<std::uint32_t>(column) << 16 | static_cast<std::uint32_t>(row) << 8 | 0x40;
 }
 
+// Where the cube stands for a pass: its angles and its distance.
+struct CubePose {
+  float angleX, angleY, z;
+};
+
+inline ::testing::Message Describe(const CubePose& pose) {
+  ::testing::Message message;
+  message << "turned by (" << pose.angleX << ", " << pose.angleY << ") at " << pose.z;
+  return message;
+}
+
 class FormMainOnDisplay : public ::testing::Test {
  protected:
+  // The next pass draws the cube at `pose`.
+  static void PlaceCube(const CubePose& pose) {
+    FormMain->angleX = pose.angleX;
+    FormMain->angleY = pose.angleY;
+    zOffset = pose.z;
+  }
+
   // The "texture1.bmp" the form starts with; nothing for none.
   virtual std::optional<std::vector<std::uint8_t>> TextureFile() {
     return Bitmap24(256, 256, PositionColor);
