@@ -50,7 +50,9 @@ class Dropping : public FormMainOnDisplay {
 };
 
 // Twice as wide as high: red on the left half, blue on the right.
-std::uint32_t RedLeftBlueRight(int column, int /*row*/) { return column < 64 ? 0xFF0000u : 0x0000FFu; }
+std::uint32_t RedLeftBlueRight(int column, int /*row*/) {
+  return column < 64 ? 0xFF0000u : 0x0000FFu;
+}
 
 TEST_F(Dropping, APictureReplacesAllThreeTexturesAndShowsWholeAndUpright) {
   WriteFile("wide.bmp", Bitmap24(128, 64, RedLeftBlueRight));
