@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "picture/picture.h"
 #include "scene/controls.h"
 #include "scene/frame.h"
 #include "scene/pipeline.h"
@@ -40,6 +41,7 @@ const FormDescription<TFormMain> kStoredDescription{
     .OnMouseMove = &TFormMain::FormMouseMove,
     .OnMouseUp = &TFormMain::FormMouseUp,
     .OnMouseWheel = &TFormMain::FormMouseWheel,
+    .OnDropFile = &TFormMain::FormDropFile,
 };
 
 // One record for the whole process; the colour depth is taken from the first request only.
@@ -53,6 +55,11 @@ platform::PIXELFORMATDESCRIPTOR pixelFormat{
     .iLayerType = platform::pfd::MAIN_PLANE,
 };
 bool pixelFormatColorBitsSet = false;
+
+// The one message for a picture the user chose that cannot be shown: its name and why.
+std::string CannotShow(const std::string& name, const std::string& why) {
+  return "Cannot show \"" + name + "\": " + why + ".";
+}
 
 }  // namespace
 
@@ -73,7 +80,7 @@ void TFormMain::FormCreate(TObject* /*Sender*/) {
     // One message that names the picture and says why, in place of the one for texture1.bmp.
     std::string whyNot;
     if (!InitializeGlState(*this, pictureName, whyNot)) {
-      Application().ShowMessage("Cannot show \"" + pictureName + "\": " + whyNot + ".");
+      Application().ShowMessage(CannotShow(pictureName, whyNot));
     }
     return;
   }
@@ -135,6 +142,21 @@ void TFormMain::FormMouseUp(TObject* /*Sender*/, platform::MouseButton Button, i
 
 void TFormMain::FormMouseWheel(TObject* /*Sender*/, int Notches) {
   if (Active()) ApplyWheel(*this, Notches);
+}
+
+// Dropped files usually come from another window that holds the focus, so a drop is taken while
+// inactive too; the frame loop draws only while active, so the new picture is drawn once here.
+void TFormMain::FormDropFile(TObject* /*Sender*/, const platform::DroppedFile& File) {
+  const picture::FittedPicture fitted = picture::ReadPicture(File.path);
+  if (fitted.error != picture::PictureError::None) {
+    Application().ShowMessage(CannotShow(File.name, fitted.reason));
+    return;
+  }
+  scene::UploadFittedPicture(*this, fitted);
+  if (!Active()) {
+    RenderFrame(*this);
+    GetPlatform().SwapBuffers(hDC);
+  }
 }
 
 void TFormMain::FormDestroy(TObject* /*Sender*/) {

@@ -31,6 +31,9 @@ class TFormMain : public platform::TForm, public scene::SceneState {
   void FormMouseMove(TObject* Sender, int X, int Y);
   void FormMouseUp(TObject* Sender, platform::MouseButton Button, int X, int Y);
   void FormMouseWheel(TObject* Sender, int Notches);
+  // A picture file dropped on the window replaces the cube's picture, shown whole and upright; one
+  // that cannot be shown leaves the picture as it was and says why.
+  void FormDropFile(TObject* Sender, const platform::DroppedFile& File);
 
   // The frame loop: draws and presents one frame whenever the queue is empty and this form is
   // the active window.

@@ -88,6 +88,9 @@ void TForm::Dispatch(const Event& event) {
     case EventKind::MouseWheel:
       if (OnMouseWheel) application_.Guarded([&] { OnMouseWheel(this, event.wheelNotches); });
       break;
+    case EventKind::DropFile:
+      if (OnDropFile) application_.Guarded([&] { OnDropFile(this, event.dropped); });
+      break;
     case EventKind::Other:
       break;
   }

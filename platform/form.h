@@ -24,6 +24,7 @@ using TMouseEvent = std::function<void(TObject* sender, MouseButton button, int 
 using TMouseMoveEvent = std::function<void(TObject* sender, int x, int y)>;
 // Whole notches of the wheel: positive turned away from the user.
 using TMouseWheelEvent = std::function<void(TObject* sender, int notches)>;
+using TDropFileEvent = std::function<void(TObject* sender, const DroppedFile& file)>;
 
 // A form's stored description: where it stands and which of its methods handle which event.
 // The window system erases the background, so no colour is kept.
@@ -40,6 +41,8 @@ struct FormDescription {
   void (Form::*OnMouseMove)(TObject*, int, int) = nullptr;
   void (Form::*OnMouseUp)(TObject*, MouseButton, int, int) = nullptr;
   void (Form::*OnMouseWheel)(TObject*, int) = nullptr;
+  // A file dropped on the window; a form that leaves it out ignores drops.
+  void (Form::*OnDropFile)(TObject*, const DroppedFile&) = nullptr;
 };
 
 class TForm : public TObject {
@@ -73,6 +76,7 @@ class TForm : public TObject {
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
   TMouseWheelEvent OnMouseWheel;
+  TDropFileEvent OnDropFile;
 
   // Called by the application: one window event, and the two ends of the form's life.
   void Dispatch(const Event& event);
@@ -126,6 +130,11 @@ void TForm::ReadDescription(const FormDescription<Form>& description) {
   if (description.OnMouseWheel != nullptr) {
     OnMouseWheel = [self, method = description.OnMouseWheel](TObject* sender, int notches) {
       (self->*method)(sender, notches);
+    };
+  }
+  if (description.OnDropFile != nullptr) {
+    OnDropFile = [self, method = description.OnDropFile](TObject* sender, const DroppedFile& file) {
+      (self->*method)(sender, file);
     };
   }
 }

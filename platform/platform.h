@@ -92,6 +92,7 @@ enum class EventKind {
   MouseUp,     // a pointer `button` released at `point`
   MouseMove,   // the pointer moved to `point`
   MouseWheel,  // `wheelNotches` of the wheel: positive turned away from the user
+  DropFile,    // a file was dropped on the window: `dropped`
 };
 
 enum class MouseButton : std::uint8_t { Left, Middle, Right, Other };
@@ -104,6 +105,13 @@ struct ClientPoint {
   bool operator==(const ClientPoint&) const = default;
 };
 
+// A file dropped on the window: where to read it, and the name the user knows it by (for
+// messages). The page keeps a chosen file under a name of its own, so the two can differ.
+struct DroppedFile {
+  std::string path;
+  std::string name;
+};
+
 struct Event {
   EventKind kind = EventKind::Other;
   std::uint16_t key = 0;
@@ -111,6 +119,7 @@ struct Event {
   MouseButton button = MouseButton::Left;  // MouseDown and MouseUp
   ClientPoint point;                       // MouseDown, MouseUp and MouseMove
   int wheelNotches = 0;                    // MouseWheel
+  DroppedFile dropped;                     // DropFile
 };
 
 // What waiting for the next event came to.

@@ -277,6 +277,25 @@ Event PointerEvent(EventKind kind, SDL_Window* window, int x, int y) {
   return event;
 }
 
+// The last part of a path, which is how the user knows the file.
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Takes SDL's copy of the dropped file's path (UTF-8), which the event's reader must free.
+Event DropEvent(const SDL_DropEvent& drop, std::uint32_t windowId) {
+  Event event{};
+  if (drop.file == nullptr) return event;
+  const std::string path = drop.file;
+  SDL_free(drop.file);
+  // Some window systems name no window for a drop; there is only one to drop on.
+  if (drop.windowID != windowId && drop.windowID != 0) return event;
+  event.kind = EventKind::DropFile;
+  event.dropped = DroppedFile{.path = path, .name = FileNameOf(path)};
+  return event;
+}
+
 Event Translate(const SDL_Event& sdl, SDL_Window* window) {
   const std::uint32_t windowId = window != nullptr ? SDL_GetWindowID(window) : 0;
   switch (sdl.type) {
@@ -320,6 +339,8 @@ Event Translate(const SDL_Event& sdl, SDL_Window* window) {
           sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
       return event;
     }
+    case SDL_DROPFILE:
+      return DropEvent(sdl.drop, windowId);
     default:
       return Event{};
   }

@@ -1,7 +1,8 @@
 // The page's side of the browser backend (included ahead of the program's own script): the
 // picture fetched into the current folder before start-up, the rules of "active", the buttons
-// under the canvas, the mouse kept by the canvas through a drag, the device pixel ratio watched,
-// the message dialog and the note left when the viewer ends. The markup these use is in shell.html.
+// under the canvas, a picture the user chooses or drops on the canvas, the mouse kept by the
+// canvas through a drag, the device pixel ratio watched, the message dialog and the note left
+// when the viewer ends. The markup these use is in shell.html.
 
 // The program's standard output and error go to the console, errors as errors. The GL
 // emulation announces itself through the same channel; its notices are warnings, not errors.
@@ -53,6 +54,89 @@ var texcubePage = {
       var canvas = document.getElementById('canvas');
       canvas.dispatchEvent(new KeyboardEvent('keydown',
           {key: button.dataset.key, bubbles: true, cancelable: true}));
+    });
+  },
+
+  // Where the program takes the files the user chooses (web_platform.cpp): its platform and the
+  // one path their bytes go to; null before the program listens and after it has ended.
+  files: null,
+  fileTurn: 0,  // counts the files chosen, so that only the last one read is handed on
+
+  acceptFiles: function (platform, path) {
+    this.files = platform ? {platform: platform, path: path} : null;
+  },
+
+  // A file the user chose reaches the program as a dropped file does on the desktop: its bytes
+  // at the program's own path (the user's name for it only names it, in messages), then the
+  // program told through its queue. The last file's bytes go first, so that one is held at
+  // most. A file the browser cannot read leaves nothing there, which the program reports as a
+  // file it cannot read; one larger than the program reads it refuses by its size alone.
+  takeFile: function (file) {
+    var files = this.files;
+    if (files === null) return;
+    var turn = ++this.fileTurn;
+    file.arrayBuffer()
+      .then(function (bytes) { return new Uint8Array(bytes); }, function () { return null; })
+      .then(function (bytes) {
+        // A later file, or the viewer's end, came while this one was read.
+        if (turn !== texcubePage.fileTurn || texcubePage.files !== files) return;
+        if (FS.analyzePath(files.path).exists) FS.unlink(files.path);
+        // Handed over, not copied: the page keeps no other reference to the bytes.
+        if (bytes) FS.writeFile(files.path, bytes, {canOwn: true});
+        var name = new TextEncoder().encode(file.name);
+        var pointer = _malloc(name.length + 1);
+        // HEAPU8 looked up after _malloc, which may have grown the memory under it.
+        HEAPU8.set(name, pointer);
+        HEAPU8[pointer + name.length] = 0;
+        _texcube_page_file_chosen(files.platform, pointer);
+        _free(pointer);
+      });
+  },
+
+  // The chooser under the canvas, and the canvas as a drop target for a file (the first, when
+  // several come at once). The canvas shows it takes a drop while a file is dragged over it; a
+  // drag without a file (text, a link) it leaves alone. A file let go elsewhere on the page is
+  // refused rather than opened by the browser in the viewer's place.
+  bindFiles: function () {
+    var chooser = document.getElementById('picture');
+    var canvas = document.getElementById('canvas');
+    if (!chooser || !canvas) return;
+    chooser.addEventListener('change', function () {
+      if (chooser.files.length > 0) texcubePage.takeFile(chooser.files[0]);
+      chooser.value = '';  // the same file chosen again is news again
+    });
+    var carriesFile = function (event) {
+      var transfer = event.dataTransfer;
+      return transfer !== null && Array.prototype.indexOf.call(transfer.types, 'Files') >= 0;
+    };
+    var showTarget = function (on) { canvas.classList.toggle('drop-target', on); };
+    canvas.addEventListener('dragenter', function (event) {
+      if (!carriesFile(event)) return;
+      event.preventDefault();
+      showTarget(true);
+    });
+    canvas.addEventListener('dragover', function (event) {
+      if (!carriesFile(event)) return;
+      event.preventDefault();
+      event.stopPropagation();
+      event.dataTransfer.dropEffect = 'copy';
+      showTarget(true);
+    });
+    canvas.addEventListener('dragleave', function () { showTarget(false); });
+    canvas.addEventListener('drop', function (event) {
+      showTarget(false);
+      if (!carriesFile(event)) return;
+      event.preventDefault();
+      event.stopPropagation();
+      if (event.dataTransfer.files.length > 0) texcubePage.takeFile(event.dataTransfer.files[0]);
+    });
+    document.addEventListener('dragover', function (event) {
+      if (!carriesFile(event)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'none';
+    });
+    document.addEventListener('drop', function (event) {
+      if (carriesFile(event)) event.preventDefault();
     });
   },
 
@@ -166,5 +250,6 @@ var texcubePage = {
 };
 
 texcubePage.bindControls();
+texcubePage.bindFiles();
 texcubePage.capturePointer();
 texcubePage.watchPixelRatio();

@@ -37,6 +37,12 @@ target_link_options(texcube_page PRIVATE
   # calls that can lead to one are rewritten so that their stack can be set aside and taken up again.
   -sASYNCIFY=1
   -sFORCE_FILESYSTEM=1
+  # A picture the user chooses is decoded whole: a photo needs more than the first 16 MiB. Grown,
+  # memory that runs out fails the one allocation, which the reader reports, instead of ending
+  # the program.
+  -sALLOW_MEMORY_GROWTH=1
+  # The page's script hands a chosen file's name to the program in memory of the program's own.
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   # The packaged minifier fails on every optimised page; the page is small as it is.
   -sMINIFY_HTML=0
   "SHELL:--shell-file ${TEXCUBE_WEB_DIR}/shell.html"

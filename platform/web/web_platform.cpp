@@ -3,7 +3,9 @@
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +37,11 @@ EM_JS(void, texcube_page_focus, (const char* canvas), {
 });
 EM_JS(void, texcube_page_show_end_note, (), {
   texcubePage.showEndNote();
+});
+// The chooser and drops on the canvas hand their files to `platform` from now on (at `path`), or
+// to nothing when it is null.
+EM_JS(void, texcube_page_accept_files, (void* platform, const char* path), {
+  texcubePage.acceptFiles(platform, platform ? UTF8ToString(path) : '');
 });
 // A context through the emulation's own path, so that its fixed-function state is set up for
 // it; made current as a side effect, which the caller undoes. Returns the context's handle.
@@ -158,6 +165,13 @@ EM_BOOL OnPageResize(int /*type*/, const EmscriptenUiEvent* /*ui*/, void* userDa
 
 }  // namespace
 
+// The page's script calls this once it has put a chosen file's bytes at kChosenFilePath; the
+// program takes the file from its queue like any other event, so that a message about it can
+// hold the program there as any message does.
+extern "C" EMSCRIPTEN_KEEPALIVE void texcube_page_file_chosen(void* platform, const char* name) {
+  PlatformOf(platform).TakeChosenFile(name);
+}
+
 WebPlatform::WebPlatform(std::string programName, std::string canvasSelector)
     : programName_(std::move(programName)), canvas_(std::move(canvasSelector)) {}
 
@@ -211,6 +225,8 @@ void WebPlatform::Listen() {
   emscripten_set_touchend_callback(canvas, this, EM_TRUE, OnTouch);
   emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, OnTouch);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnPageResize);
+  ::mkdir(kChosenFileFolder, 0700);
+  texcube_page_accept_files(this, kChosenFilePath);
 }
 
 void WebPlatform::ShowWindow(HWND window) {
@@ -223,7 +239,10 @@ void WebPlatform::HideWindow(HWND /*window*/) {}
 
 void WebPlatform::DestroyWindow(HWND window) {
   if (window != kTheWindow || !windowCreated_) return;
-  if (listening_) emscripten_html5_remove_all_event_listeners();
+  if (listening_) {
+    emscripten_html5_remove_all_event_listeners();
+    texcube_page_accept_files(nullptr, nullptr);
+  }
   listening_ = false;
   windowCreated_ = false;
   queue_.clear();
@@ -279,6 +298,18 @@ void WebPlatform::Post(const Event& event) {
     loopPaused_ = false;
     emscripten_resume_main_loop();
   }
+}
+
+void WebPlatform::TakeChosenFile(std::string name) {
+  const auto isDrop = [](const Event& event) { return event.kind == EventKind::DropFile; };
+  const auto queued = std::find_if(queue_.begin(), queue_.end(), isDrop);
+  if (queued != queue_.end()) {
+    queued->dropped.name = std::move(name);
+    return;
+  }
+  Event event{EventKind::DropFile};
+  event.dropped = DroppedFile{.path = kChosenFilePath, .name = std::move(name)};
+  Post(event);
 }
 
 bool WebPlatform::PeekEvent(Event& event) {

@@ -12,6 +12,11 @@
 
 namespace platform::web {
 
+// Where the page keeps the one file the user chose: a name of the program's own, never one made
+// from the user's file name, which says only how to call it.
+inline constexpr char kChosenFileFolder[] = "/chosen";
+inline constexpr char kChosenFilePath[] = "/chosen/picture";
+
 class WebPlatform final : public Platform {
  public:
   // `canvasSelector` names the page's canvas ("#canvas"); `programName` prefixes the copy of every
@@ -54,6 +59,10 @@ class WebPlatform final : public Platform {
 
   // Called by the page's event callbacks.
   void Post(const Event& event);
+  // A file the user chose or dropped on the canvas, its bytes already at kChosenFilePath; `name`
+  // is the user's name for it. Queued as a dropped file; one still queued from before becomes
+  // this one, since the bytes at the path are now this one's.
+  void TakeChosenFile(std::string name);
   // Matches the canvas's drawing buffer to the size the page lays it out at, in device pixels (the
   // CSS size times the device pixel ratio); true if it changed.
   bool FollowLayoutSize();

@@ -2,12 +2,14 @@
 // page of its own: the picture at the start, what each key does to it, what the mouse and the
 // fingers do to it, the focus rule, Escape,
 // a missing picture, the buttons under the canvas by touch and by keyboard, a high-density
-// screen, and what axe-core finds. The frames are held and run by count (browser.mjs), so that each check
-// knows exactly how far the cube has turned or moved. Needs out/web (script/web builds it).
+// screen, a picture the user chooses or drops on the canvas, and what axe-core finds. The frames
+// are held and run by count (browser.mjs), so that each check knows exactly how far the cube has
+// turned or moved. Needs out/web (script/web builds it).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
@@ -17,6 +19,7 @@ import {
 } from './browser.mjs';
 import { readFacePixels } from './face_pixels.mjs';
 import { positionPicture } from './pictures.mjs';
+import { encodePng } from './png.mjs';
 import {
   DISTANCE_STEP, START_DISTANCE, frontFacePixel, frontTexelAt, viewerGeometry,
 } from './viewer.mjs';
@@ -36,13 +39,16 @@ const WATCH = 30;
 
 let server;
 let chromium;
+let chosen;  // a folder of the files the tests choose, as a user's would be
 before(async () => {
   server = await servePage(root, { position: positionPicture() });
   chromium = await launchBrowser();
+  chosen = mkdtempSync(join(tmpdir(), 'texcube-chosen-'));
 });
 after(async () => {
   await chromium?.close();
   server?.close();
+  if (chosen) rmSync(chosen, { recursive: true, force: true });
 });
 
 // The viewer at `path` ('' for the bundled picture, 'position/' for the position picture), its
@@ -602,6 +608,205 @@ test('on a 2x screen the drawing buffer has twice the CSS pixels, and follows th
   await page.close();
 });
 
+// --- A picture of the user's own: chosen under the canvas, or dropped on the canvas ------------
+
+const CHOSEN_PATH = '/chosen/picture';  // where the page keeps a chosen file's bytes (web_platform.h)
+const WHITE = [255, 255, 255];
+
+// Twice as wide as high: red on the left half, blue on the right, and a green band along the
+// top quarter, so that a picture turned, mirrored or upside down shows as such.
+const WIDE_PNG = encodePng(128, 64, (x, y) => (y < 16 ? [0, 255, 0] : x < 64 ? [255, 0, 0] : [0, 0, 255]));
+// Where the front face (x right, y up, -1 to 1) shows it: fitted 256 by 128 and centred, white
+// above and below.
+const WIDE_ON_FACE = [
+  { where: 'above it', at: [-0.75, 0.75], rgb: WHITE },
+  { where: 'below it', at: [0.75, -0.75], rgb: WHITE },
+  { where: 'its top band', at: [-0.5, 0.375], rgb: [0, 255, 0] },
+  { where: 'its left half', at: [-0.5, -0.2], rgb: [255, 0, 0] },
+  { where: 'its right half', at: [0.5, -0.2], rgb: [0, 0, 255] },
+];
+
+// Checks the front face, drawn in the next frame, at each point of `expected` within `tolerance`.
+async function assertFaceShows(page, geometry, expected, what, tolerance = TOLERANCE) {
+  const points = expected.map(({ at }) => frontFacePixel(geometry, ...at));
+  const pixels = await runFrames(page, 1, points);
+  expected.forEach(({ where, rgb }, i) => {
+    assert.ok(pixels[i].every((v, c) => Math.abs(v - rgb[c]) <= tolerance),
+      `${what}: ${where} is ${pixels[i]}, not ${rgb}`);
+  });
+}
+
+// Waits until the page has handed the program a file of `size` bytes.
+const fileHandedOver = (page, size) => waitUntil(page, `a file of ${size} bytes at ${CHOSEN_PATH}`,
+  ([path, bytes]) => FS.analyzePath(path).exists && FS.stat(path).size === bytes, [CHOSEN_PATH, size]);
+
+// Drags `bytes` as a file named `name` over the canvas and lets go: what the canvas said while
+// the file was over it (a drop taken, shown as a drop target) and after.
+async function dropOnCanvas(page, name, bytes) {
+  return page.evaluate((fileName, data) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(data)], fileName));
+    const canvas = document.getElementById('canvas');
+    const drag = (type) => canvas.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    drag('dragenter');
+    const taken = !drag('dragover');
+    const shown = canvas.classList.contains('drop-target');
+    drag('drop');
+    return { taken, shown, shownAfter: canvas.classList.contains('drop-target') };
+  }, name, [...bytes]);
+}
+
+// The message up: its text, the echo of it counted, then answered with Enter.
+async function answerMessage(page, log) {
+  await waitUntil(page, 'the message', () => !document.getElementById('message').hidden);
+  const text = await page.$eval('#message .text', (e) => e.textContent);
+  const echoes = log.console.filter((line) => line === `texcube: ${text}`).length;
+  await page.keyboard.press('Enter');
+  await waitUntil(page, 'the message to go', () => document.getElementById('message').hidden);
+  return { text, echoes };
+}
+
+test('a picture chosen under the canvas shows on the front face whole and upright, in every filter', async () => {
+  const { page, geometry } = await startViewer('position/');
+  const file = join(chosen, 'wide.png');
+  writeFileSync(file, WIDE_PNG);
+  const input = await page.$('#picture');
+  await input.uploadFile(file);
+  await fileHandedOver(page, WIDE_PNG.length);
+  await assertFaceShows(page, geometry, WIDE_ON_FACE, 'chosen, nearest');
+  await shot(page, 'chosen-wide');
+  for (const filter of ['linear', 'mipmapped']) {
+    await press(page, 'F2');
+    await assertFaceShows(page, geometry, WIDE_ON_FACE, `chosen, ${filter}`);
+  }
+  assert.equal(await glError(page), 0, 'a GL error is queued');
+  await page.close();
+});
+
+test('a photo dropped on the canvas replaces the picture; a drag that carries no file is left alone', async () => {
+  const { page, log, geometry } = await startViewer('position/');
+  writeFileSync(join(chosen, 'first.png'), WIDE_PNG);
+  await (await page.$('#picture')).uploadFile(join(chosen, 'first.png'));
+  await fileHandedOver(page, WIDE_PNG.length);
+  await runFrames(page, 1);
+
+  // A text dragged over the canvas: no drop target, and let go there it changes nothing.
+  const text = await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.setData('text/plain', 'a few words');
+    const canvas = document.getElementById('canvas');
+    const taken = !canvas.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    return { taken, shown: canvas.classList.contains('drop-target') };
+  });
+  assert.deepEqual(text, { taken: false, shown: false }, 'a drag of text was taken as a drop');
+
+  // A camera-sized JPEG (3000 pixels high: more than the program's first 16 MiB to decode), made
+  // by the browser's own encoder: a tall picture, green above and magenta below.
+  const jpeg = await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(2000, 3000);
+    const context = canvas.getContext('2d');
+    context.fillStyle = 'rgb(0, 160, 0)';
+    context.fillRect(0, 0, 2000, 1500);
+    context.fillStyle = 'rgb(200, 0, 200)';
+    context.fillRect(0, 1500, 2000, 1500);
+    const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.95 });
+    return [...new Uint8Array(await blob.arrayBuffer())];
+  });
+  const dropped = await dropOnCanvas(page, 'photo.jpg', jpeg);
+  assert.deepEqual(dropped, { taken: true, shown: true, shownAfter: false },
+    'the canvas did not take the file, or did not show it as a drop target while it was over it');
+  await fileHandedOver(page, jpeg.length);
+  // Fitted 171 by 256, centred: white beside it. JPEG's colours come back within a few levels.
+  await assertFaceShows(page, geometry, [
+    { where: 'left of it', at: [-0.8, 0], rgb: WHITE },
+    { where: 'right of it', at: [0.8, 0], rgb: WHITE },
+    { where: 'its top half', at: [0, 0.5], rgb: [0, 160, 0] },
+    { where: 'its bottom half', at: [0, -0.5], rgb: [200, 0, 200] },
+  ], 'dropped photo', 6);
+  await shot(page, 'dropped-photo');
+  assert.deepEqual(log.errors, [], 'console errors');
+  await page.close();
+});
+
+test('a file that is no picture gives one message naming it, and the picture stays', async () => {
+  const { page, log } = await startViewer('position/');
+  await runFrames(page, 1);
+  const before = await shot(page);
+  const notes = 'not a picture, only notes\n';
+  writeFileSync(join(chosen, 'notes.png'), notes);
+  await (await page.$('#picture')).uploadFile(join(chosen, 'notes.png'));
+  await fileHandedOver(page, notes.length);
+  await runFrames(page, 1);
+  const { text, echoes } = await answerMessage(page, log);
+  assert.equal(text, 'Cannot show "notes.png": not a picture texcube reads (BMP, PNG, JPEG, GIF or TGA).');
+  assert.equal(echoes, 1, `the message was echoed ${echoes} times`);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the focus is not back on the canvas');
+  await runFrames(page, 1);
+  assert.equal(differingPixels(await shot(page, 'not-a-picture'), before), 0, 'the picture changed');
+  await page.close();
+});
+
+test('a file named like a path is only named so: its bytes go to the one place the page keeps them', async () => {
+  const { page, log, geometry } = await startViewer('position/');
+  // Every path of the program's file system but /proc, which follows what is open.
+  const everyPath = () => page.evaluate(() => {
+    const found = [];
+    const walk = (folder) => {
+      for (const name of FS.readdir(folder)) {
+        if (name === '.' || name === '..') continue;
+        const path = folder === '/' ? `/${name}` : `${folder}/${name}`;
+        found.push(path);
+        if (path !== '/proc' && FS.isDir(FS.stat(path).mode)) walk(path);
+      }
+    };
+    walk('/');
+    return found.sort();
+  });
+  const before = await everyPath();
+
+  assert.ok((await dropOnCanvas(page, '../../x.png', WIDE_PNG)).taken, 'the drop was not taken');
+  await fileHandedOver(page, WIDE_PNG.length);
+  await assertFaceShows(page, geometry, WIDE_ON_FACE, '"../../x.png"');
+  const notes = Buffer.from('root:x:0:0:root:/root:/bin/sh\n');
+  await dropOnCanvas(page, '/etc/passwd', notes);
+  await fileHandedOver(page, notes.length);
+  await runFrames(page, 1);
+  const { text } = await answerMessage(page, log);
+  assert.equal(text, 'Cannot show "/etc/passwd": not a picture texcube reads (BMP, PNG, JPEG, GIF or TGA).');
+
+  assert.deepEqual(await everyPath(), [...before, CHOSEN_PATH].sort(), 'files other than the one place changed');
+  assert.deepEqual(await page.evaluate((path) => [...FS.readFile(path)], CHOSEN_PATH), [...notes],
+    'the one place does not hold the last file');
+  await page.close();
+});
+
+test('the chooser: its words, 44 CSS pixels, reached by Tab after the buttons; Space opens the file dialog', async () => {
+  const { page, session, geometry } = await startViewer('position/');
+  // The browser's file dialog, held for the test from now on (waitForFileChooser asks for that
+  // only as it starts waiting, which a key pressed at once can outrun).
+  await session.send('Page.setInterceptFileChooserDialog', { enabled: true });
+  const label = await page.$('#controls label.chooser');
+  assert.ok(label, 'no chooser under the canvas');
+  const { text, width, height } = await label.evaluate((l) => ({
+    text: l.textContent.trim(), width: l.getBoundingClientRect().width, height: l.getBoundingClientRect().height,
+  }));
+  assert.equal(text, 'Choose a picture…');
+  assert.ok(width >= 44 && height >= 44, `the chooser is ${width} by ${height} CSS pixels, under 44`);
+  const named = await page.accessibility.snapshot({ root: await page.$('#picture'), interestingOnly: false });
+  assert.equal(named?.name, 'Choose a picture…', 'the file input is not named by its words');
+
+  await press(page, 'Tab', CONTROLS.length + 1);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'picture', 'Tab did not reach the chooser');
+  // Space, as a button takes it. (Chromium takes Enter too, but in headless runs not every time.)
+  const [dialog] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.keyboard.press('Space')])
+    .catch(() => assert.fail('Space on the chooser did not open the file dialog'));
+  writeFileSync(join(chosen, 'by-keyboard.png'), WIDE_PNG);
+  await dialog.accept([join(chosen, 'by-keyboard.png')]);
+  await fileHandedOver(page, WIDE_PNG.length);
+  await assertFaceShows(page, geometry, WIDE_ON_FACE, 'chosen from the keyboard');
+  await page.close();
+});
+
 async function axeViolations(page) {
   await page.evaluate(axeSource);
   const violations = await page.evaluate(async () => (await axe.run(document)).violations);
@@ -610,6 +815,7 @@ async function axeViolations(page) {
 
 test('axe finds nothing wrong with the page, with the viewer running or a message up', async () => {
   const { page } = await startViewer('');
+  assert.ok(await page.$('#controls input[type=file]'), 'the chooser is not on the page to be checked');
   assert.deepEqual(await axeViolations(page), [], 'with the viewer running');
   const canvas = await page.accessibility.snapshot({ root: await page.$('#canvas'), interestingOnly: false });
   assert.ok(canvas?.name, 'the canvas has no accessible name');

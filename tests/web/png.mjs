@@ -1,6 +1,7 @@
-// Reads the pixels of an 8-bit, non-interlaced PNG (what the browser's screenshots are), with
-// nothing but node's zlib: enough to probe a screenshot without an image library.
-import { inflateSync } from 'node:zlib';
+// Reads the pixels of an 8-bit, non-interlaced PNG (what the browser's screenshots are), and
+// writes one (the pictures a test hands the page), with nothing but node's zlib: enough to probe
+// a screenshot or make a picture without an image library.
+import { deflateSync, inflateSync } from 'node:zlib';
 
 const CHANNELS = { 0: 1, 2: 3, 4: 2, 6: 4 };  // grey, RGB, grey+alpha, RGBA
 
@@ -53,4 +54,43 @@ export function decodePng(buffer) {
                            : [pixels[at], pixels[at], pixels[at]];
     },
   };
+}
+
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = CRC_TABLE[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function chunk(type, body) {
+  const out = Buffer.alloc(12 + body.length);
+  out.writeUInt32BE(body.length, 0);
+  out.write(type, 4, 'ascii');
+  body.copy(out, 8);
+  out.writeUInt32BE(crc32(out.subarray(4, 8 + body.length)), 8 + body.length);
+  return out;
+}
+
+// An 8-bit RGB PNG, `width` by `height`, each pixel [r, g, b] = rgbAt(x, y) from the top-left.
+export function encodePng(width, height, rgbAt) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;  // bits per channel
+  header[9] = 2;  // RGB
+  const stride = 1 + width * 3;  // each row's filter byte (0: none), then its pixels
+  const raw = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) raw.set(rgbAt(x, y), y * stride + 1 + x * 3);
+  }
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header), chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0)),
+  ]);
 }

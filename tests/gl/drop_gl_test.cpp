@@ -1,0 +1,100 @@
+// A picture dropped on the window, on a real Mesa context: it replaces the one shown in all three
+// textures, whole and upright; one that cannot be shown changes nothing and says why.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <ios>
+#include <string>
+#include <vector>
+
+#include "scene/frame.h"
+#include "tests/support/gl_fixture.h"
+
+namespace {
+
+using testing_support::Bitmap24;
+using testing_support::FormMainOnDisplay;
+using testing_support::Rgb;
+
+std::vector<unsigned char> TextureLevel0(GLuint name) {
+  std::vector<unsigned char> texels(std::size_t{256} * 256 * 3);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+  return texels;
+}
+
+std::vector<std::vector<unsigned char>> AllThreeTextures() {
+  std::vector<std::vector<unsigned char>> textures;
+  for (const GLuint name : FormMain->textureIds) textures.push_back(TextureLevel0(name));
+  return textures;
+}
+
+class Dropping : public FormMainOnDisplay {
+ protected:
+  void WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(folder.Path() / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // The window system's drop, as the message loop hands it to the form.
+  static void Drop(const std::string& path, const std::string& name) {
+    platform::Event event{platform::EventKind::DropFile};
+    event.dropped = platform::DroppedFile{.path = path, .name = name};
+    FormMain->Dispatch(event);
+  }
+};
+
+// Twice as wide as high: red on the left half, blue on the right.
+std::uint32_t RedLeftBlueRight(int column, int /*row*/) {
+  return column < 64 ? 0xFF0000u : 0x0000FFu;
+}
+
+TEST_F(Dropping, APictureReplacesAllThreeTexturesAndShowsWholeAndUpright) {
+  WriteFile("wide.bmp", Bitmap24(128, 64, RedLeftBlueRight));
+  const auto before = AllThreeTextures();
+  Drop((folder.Path() / "wide.bmp").string(), "wide.bmp");
+  EXPECT_TRUE(recorder->messages.empty());
+
+  const auto after = AllThreeTextures();
+  EXPECT_NE(after[0], before[0]);
+  EXPECT_EQ(after[1], after[0]) << "the linear texture holds the same picture";
+  EXPECT_EQ(after[2], after[0]) << "the mipmapped texture holds the same picture";
+
+  // Fitted 256 wide and 128 high, centred: white bands above and below, red left, blue right.
+  PlaceCube({0, 0, kInitialZOffset});
+  FormMain->spinX = 0;
+  FormMain->spinY = 0;
+  scene::RenderFrame(*FormMain);
+  const int cx = FormMain->ClientWidth() / 2;
+  const int cy = FormMain->ClientHeight() / 2;
+  const int d = InsideFace();
+  EXPECT_EQ(BackBufferPixel(cx - d, cy - d), (Rgb{255, 255, 255})) << "top left";
+  EXPECT_EQ(BackBufferPixel(cx + d, cy + d), (Rgb{255, 255, 255})) << "bottom right";
+  EXPECT_EQ(BackBufferPixel(cx - d, cy), (Rgb{255, 0, 0})) << "middle left";
+  EXPECT_EQ(BackBufferPixel(cx + d, cy), (Rgb{0, 0, 255})) << "middle right";
+}
+
+TEST_F(Dropping, AFileThatCannotBeShownKeepsThePictureAndSaysWhy) {
+  const std::vector<std::uint8_t> notAPicture = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
+  WriteFile("notes.png", notAPicture);
+  const auto before = AllThreeTextures();
+  Drop((folder.Path() / "notes.png").string(), "notes.png");
+  Drop((folder.Path() / "gone.png").string(), "gone.png");
+  Drop(folder.Path().string(), "a folder");
+
+  ASSERT_EQ(recorder->messages.size(), 3u);
+  EXPECT_EQ(recorder->messages[0].rfind("ShowMessage:Cannot show \"notes.png\": ", 0), 0u)
+      << recorder->messages[0];
+  EXPECT_EQ(recorder->messages[1].rfind("ShowMessage:Cannot show \"gone.png\": ", 0), 0u)
+      << recorder->messages[1];
+  EXPECT_EQ(recorder->messages[2].rfind("ShowMessage:Cannot show \"a folder\": ", 0), 0u)
+      << recorder->messages[2];
+  EXPECT_EQ(AllThreeTextures(), before);
+}
+
+}  // namespace
