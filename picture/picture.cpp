@@ -21,6 +21,11 @@ namespace picture {
 
 namespace {
 
+// The refusals below name the limits in words; a changed limit must change them too.
+static_assert(kMaxFileBytes == std::uint64_t{256} << 20, "the file-size refusal says 256 MiB");
+static_assert(kMaxSide == 16384, "the size refusal says 16384 pixels a side");
+static_assert(kMaxPixels == std::int64_t{64} << 20, "the size refusal says 64 megapixels");
+
 const char* Describe(PictureError error) {
   switch (error) {
     case PictureError::None:
