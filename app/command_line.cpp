@@ -7,11 +7,10 @@
 
 namespace app {
 
-CommandLine ParseCommandLine(std::span<char* const> arguments) {
+CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   CommandLine line;
   bool options = true;
-  for (const char* argument : arguments) {
-    const std::string_view word = argument;
+  for (const std::string_view word : arguments) {
     if (options && word == "--") {
       options = false;
     } else if (options && word == "--help") {

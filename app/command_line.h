@@ -14,8 +14,8 @@ struct CommandLine {
   std::string wrong;    // Wrong: what is wrong, one line without the program's name
 };
 
-// `arguments` without the program's own name.
-CommandLine ParseCommandLine(std::span<char* const> arguments);
+// `arguments` without the program's own name, in UTF-8.
+CommandLine ParseCommandLine(std::span<const std::string> arguments);
 
 // What --help prints.
 std::string Usage();

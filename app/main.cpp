@@ -4,17 +4,20 @@
 #include <exception>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "GLmain.h"
 #include "app/command_line.h"
 #include "platform/application.h"
 #include "platform/message_text.h"
+#include "platform/program_arguments.h"
 #include "platform/sdl/sdl_platform.h"
 
 int main(int argc, char** argv) {
   // Before the window system: help, the version and a wrong command line need no display.
-  const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
-  const app::CommandLine line = app::ParseCommandLine(arguments.subspan(argc > 0 ? 1 : 0));
+  const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
+  const app::CommandLine line =
+      app::ParseCommandLine(std::span(arguments).subspan(arguments.empty() ? 0 : 1));
   switch (line.action) {
     case app::CommandLine::Action::Help:
       std::fputs(app::Usage().c_str(), stdout);
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "texcube: %s\n", why.c_str());
     return 1;
   }
-  const std::string executable = argc > 0 && argv[0] != nullptr ? argv[0] : "texcube";
+  const std::string executable = arguments.empty() ? "texcube" : arguments.front();
   platform::TApplication Application(*platform, platform::ApplicationTitle(executable));
   try {
     Application.Initialize();

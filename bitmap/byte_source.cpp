@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <share.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -33,12 +34,26 @@ namespace {
 
 // The few file calls the source needs, on each system's own terms.
 #ifdef _WIN32
+// Paths come as UTF-8; the narrow file calls would read them in the ANSI code page, which cannot
+// name every file, so the path is widened first. Not UTF-8: no such file.
+std::wstring WidePath(const char* path) {
+  const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.data(), length);
+  wide.resize(static_cast<std::size_t>(length - 1));  // the count included the terminator
+  return wide;
+}
+
 // Binary mode: the C runtime's default text mode would turn "\r\n" into "\n" and stop at 0x1A.
 // Others may read the picture while it is open, but not write it: no one changes the bytes under
 // the reader between its reads.
 int OpenForReading(const char* path) {
+  const std::wstring wide = WidePath(path);
+  if (wide.empty()) return -1;
   int fd = -1;
-  if (::_sopen_s(&fd, path, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0) != 0) return -1;
+  const int flags = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
+  if (::_wsopen_s(&fd, wide.c_str(), flags, _SH_DENYWR, 0) != 0) return -1;
   return fd;
 }
 

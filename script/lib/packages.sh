@@ -12,11 +12,13 @@
 # unversioned ones follow each release's default.
 
 # The compilers, CMake, Ninja and the headers and libraries the viewer and its tests link; the
-# picture decoder and resizer are header-only (libstb-dev), compiled into the viewer itself.
+# picture decoder and resizer are header-only (libstb-dev), compiled into the viewer itself. The
+# Wayland drop test's drag source is a client built from the xdg-shell protocol
+# (wayland-protocols).
 packages_build=(
   cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy pkg-config
-  libsdl2-dev libgl-dev libglu1-mesa-dev libx11-dev libwayland-dev libgtest-dev libbenchmark-dev
-  libstb-dev
+  libsdl2-dev libgl-dev libglu1-mesa-dev libx11-dev libwayland-dev wayland-protocols libgtest-dev
+  libbenchmark-dev libstb-dev
 )
 # Running the viewer: Mesa's OpenGL driver, and the X core fonts that SDL's own message boxes draw
 # with.

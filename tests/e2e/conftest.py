@@ -92,12 +92,12 @@ def window_manager(desktop):
 
 @pytest.fixture
 def make_weston(desktop):
-    """make_weston(*weston arguments, headless=False): weston on the test's X server."""
+    """make_weston(*weston arguments, headless=False, shell=...): weston on the test's X server."""
     need("weston")
     started = []
 
-    def make(*extra, headless=False):
-        compositor = Weston(desktop, *extra, headless=headless)
+    def make(*extra, **kwargs):
+        compositor = Weston(desktop, *extra, **kwargs)
         started.append(compositor)
         return compositor
 

@@ -4,16 +4,23 @@ window size here, and weston's window is moved to the stored place, so that a pi
 like one of the viewer's own window. Frames are counted on weston's window, which weston repaints
 each time its client draws; a Wayland display the viewer cannot use ends it with one clear line."""
 import math
+import os
 
 import pytest
+from PIL import Image, ImageChops
 
 from harness import placement
 from harness.effects import KEY_CASES, Running, activity_over
-from harness.pictures import (BLACK, WHITE, YELLOW, bundled_picture_faults, centroid, close_to,
-                              grey_share)
-from harness.processes import children
-from harness.scene import CENTRE, MARKER, Layout
+from harness.pictures import (BLACK, WHITE, WIDE_QUARTERS_FACE, YELLOW, bundled_picture_faults,
+                              centroid, close_to, grey_share, quarters, upright_face_faults)
+from harness.processes import Tethered, children
+from harness.scene import CENTRE, MARKER, Layout, centre_of
 from harness.waiting import wait_until
+from harness.xdnd import file_uri
+
+# The drag source of the drop test (tests/support/wayland_drag_source.c), which CTest names.
+DRAG_SOURCE = os.environ.get("WAYLAND_DRAG_SOURCE")
+CYAN = (0, 255, 255)  # the drag source's window: in neither picture
 
 STORED_SIZE = (f"--width={placement.WIDTH}", f"--height={placement.HEIGHT}")
 # zenity's dialog in GTK's light grey: 246 245 244 with GTK 3, 250 250 250 with GTK 4.
@@ -110,6 +117,97 @@ class TestNativeClient:
         key, *modifiers = keys
         weston.key(key, modifiers=modifiers)
         assert viewer.wait_exit() == 0
+
+
+class TestDrop:
+    """A picture file dragged from another client and dropped on the viewer, under weston's desktop
+    shell, where the two windows stand side by side (wherever the shell puts them: found on the
+    screen, the viewer's by its black clear colour, the source's by its cyan). The compositor
+    starts a drag only on a real press on the source's window."""
+
+    @pytest.mark.desktop(size="1400x1000x24")
+    def test_a_dropped_picture_replaces_the_bundled_one(self, desktop, make_weston, tmp_path):
+        assert DRAG_SOURCE, "WAYLAND_DRAG_SOURCE is not set (CTest sets it)"
+        weston = make_weston("--width=1200", "--height=900", shell="desktop-shell.so")
+        output = desktop.screen.geometry(weston.window)
+        viewer = desktop.start_viewer(env=weston.environment())
+        shot = desktop.wait_for_shot("viewer", lambda s: showing_bundled(s, output),
+                                     "the viewer's window with the bundled picture", area=output)
+        area = showing_bundled(shot, output)
+        path = tmp_path / "drop zone" / "mein bild-ä.png"
+        path.parent.mkdir()
+        quarters(800, 400).save(path, "PNG")
+        said = tmp_path / "drag-source.out"
+        with open(said, "w") as out:
+            source = Tethered([DRAG_SOURCE, file_uri(str(path))], env=weston.environment(), stdout=out)
+        try:
+            def wait_said(line, what):
+                wait_until(lambda: line in said.read_text().splitlines(),
+                           f"the drag source to say {line!r} ({what})", 10)
+            shot = desktop.wait_for_shot("source", lambda s: bounds(s, CYAN, output),
+                                         "the drag source's window", area=output)
+            grip = centre_of(bounds(shot, CYAN, output))
+            target = next(point for point in (centre_of(area), (area[0] + 20, area[1] + 20),
+                                               (area[0] + area[2] - 20, area[1] + area[3] - 20))
+                          if not inside(point, bounds(shot, CYAN, output)))
+            desktop.screen.move_pointer(*grip)
+            desktop.screen.button_down()
+            try:
+                wait_said("dragging", "the press started the drag")
+                desktop.screen.glide(grip, target, steps=20)
+                wait_said("target text/uri-list", "the viewer took the files' type")
+            finally:
+                desktop.screen.button_up()
+            wait_said("dropped", "the drop done")
+            wait_said("sent text/uri-list", "the viewer read the files' names")
+            assert source.wait(10) == 0, said.read_text()
+        finally:
+            source.stop()
+        # The click on the source took the focus from the viewer: its one frame shows the picture.
+        layout = Layout(area)
+
+        def faults(shot):
+            return upright_face_faults(shot, WIDE_QUARTERS_FACE, layout.centre, height=layout.height)
+        shot = desktop.wait_for_shot("dropped", lambda s: not faults(s),
+                                     "the dropped picture whole and upright", area=area)
+        assert faults(shot) == []
+        viewer.stop()
+        assert viewer.said() == []
+
+
+def bounds(shot, colour, output, least=50):
+    """(x, y, width, height) on the screen around the rows and columns with at least `least`
+    pixels exactly `colour` in a shot of `output` (so that an icon's few pixels do not count), or
+    None."""
+    image = shot.image.convert("RGB")
+    red, green, blue = ImageChops.difference(image, Image.new("RGB", image.size, colour)).split()
+    mask = ImageChops.lighter(ImageChops.lighter(red, green), blue).point(lambda v: 255 * (v == 0))
+    width, height = image.size
+    # Averaged down to one column and one row: each value is the share of the line that matches.
+    rows = [y for y, share in enumerate(mask.resize((1, height), Image.BOX).getdata())
+            if share * width >= least * 255]
+    columns = [x for x, share in enumerate(mask.resize((width, 1), Image.BOX).getdata())
+               if share * height >= least * 255]
+    if not rows or not columns:
+        return None
+    return (output[0] + columns[0], output[1] + rows[0], columns[-1] - columns[0] + 1,
+            rows[-1] - rows[0] + 1)
+
+
+def showing_bundled(shot, output):
+    """The viewer's drawing area on the screen (the bounds of its black clear colour: the shell's
+    background, panel and the window's decoration are not black) once it shows the bundled picture
+    the right way round, in a shot of `output`; None before."""
+    area = bounds(shot, BLACK, output)
+    if area is None:
+        return None
+    centre = (area[0] - output[0] + area[2] // 2, area[1] - output[1] + area[3] // 2)
+    return None if bundled_picture_faults(shot, centre, area[3]) else area
+
+
+def inside(point, box):
+    x, y, width, height = box
+    return x <= point[0] < x + width and y <= point[1] < y + height
 
 
 class TestScaledOutput:

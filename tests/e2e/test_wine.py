@@ -4,15 +4,26 @@ stands at the stored place with the client area inside the borders Windows' own 
 (frame_borders.exe is the yardstick); it shows the bundled picture the right way round; each key
 does to the picture what it does on Linux (the shared table of harness/effects.py); Escape, Alt+F4
 (Alt pressed before the viewer had the focus too) and the close box of the frame Wine draws end it
-with status 0; without the picture, one message, then a white cube. Frames are counted on the
-OpenGL client window, the child of the frame."""
+with status 0; without the picture, one message, then a white cube; a picture named on the command
+line, and one dropped on the frame by a real X drag and drop (which Wine hands the program as
+WM_DROPFILES), whole and upright, whatever letters its name has; --help and --version on standard
+output. Frames are counted on the OpenGL client window, the child of the frame."""
+import os
+import shutil
+
 import pytest
 
-from harness import placement
+from harness import placement, wine as wine_harness
 from harness.effects import KEY_CASES, Running
-from harness.pictures import BLACK, WHITE, YELLOW, bundled_picture_faults
+from harness.pictures import (BLACK, WHITE, WIDE_QUARTERS_FACE, YELLOW, bundled_picture_faults,
+                              quarters, upright_face_faults)
+from harness.processes import Tethered
 from harness.scene import Layout
-from harness.waiting import wait_until
+from harness.viewer import TEXCUBE, TEXTURE
+from harness.waiting import Timeout, wait_until
+from harness.xdnd import XdndSource
+
+VERSION = os.environ.get("VERSION")
 
 # Without texture1.bmp: why, then the message the user answers, each once.
 MISSING_PICTURE = ["texcube: cannot read texture1.bmp: the file cannot be opened or read",
@@ -124,3 +135,67 @@ def test_without_the_picture_one_message_then_a_white_cube(wine):
     assert viewer.said() == MISSING_PICTURE
     wine.screen.key("Escape")
     assert viewer.wait_exit(15) == 0
+
+
+def picture_faults(run, shot):
+    """Where the front face does not show quarters(800, 400) whole and upright."""
+    return upright_face_faults(shot, WIDE_QUARTERS_FACE, run.layout.centre, height=run.layout.height)
+
+
+# A name outside ASCII reaches the program only if it reads the system's UTF-16 command line (the
+# ANSI code page has no "日") and opens the file by its UTF-16 name.
+@pytest.mark.parametrize("name", ["picture.png", "bild-ä-日本.png"], ids=["plain", "non_ascii"])
+def test_a_named_picture_shows_whole_and_upright(wine, tmp_path, name):
+    folder = tmp_path / "run"
+    folder.mkdir()
+    shutil.copy(TEXTURE, folder / "texture1.bmp")
+    quarters(800, 400).save(folder / name, "PNG")
+    viewer = wine.start_viewer_in(str(folder), wine.environment(),
+                                  argv=[wine_harness.LAUNCHER, TEXCUBE, name])
+    try:
+        _, run = drawing(wine, viewer)
+    except Timeout:
+        raise AssertionError(f"no picture came (a message box instead?); it said {viewer.said()}")
+    shot = run.wait_for("named", lambda s: not picture_faults(run, s), "the picture whole and upright")
+    assert picture_faults(run, shot) == []
+    assert viewer.said() == [], "a picture that can be shown needs no word"
+    wine.screen.key("Escape")
+    assert viewer.wait_exit(15) == 0
+
+
+def test_a_dropped_picture_replaces_the_bundled_one(wine, running, tmp_path):
+    """A real drag and drop on Wine's X window, which Wine hands the program as WM_DROPFILES."""
+    _, _, run = running
+    folder = tmp_path / "drop zone"
+    folder.mkdir()
+    path = folder / "bild-ä-日本.png"
+    quarters(800, 400).save(path, "PNG")
+    x, y, width, height = run.layout.area
+    source = XdndSource(wine.name)
+    try:
+        how = source.drop([str(path)], (x + width // 2, y + height // 2))
+    finally:
+        source.close()
+    assert how.taken, "Wine did not say the program took the drop"
+    shot = run.wait_for("dropped", lambda s: not picture_faults(run, s),
+                        "the dropped picture whole and upright")
+    assert bundled_picture_faults(shot, run.layout.centre, run.layout.height) != []
+
+
+@pytest.mark.parametrize("option, first_line", [("--version", f"texcube {VERSION}"),
+                                               ("--help", "Usage: texcube [PICTURE]")],
+                         ids=["version", "help"])
+def test_help_and_version_reach_standard_output(wine, tmp_path, option, first_line):
+    """The program is a windowed one (no console of its own): what it writes still goes where its
+    standard output was sent."""
+    assert VERSION, "VERSION is not set (CTest sets it)"
+    out_path = tmp_path / "stdout"
+    with open(out_path, "w") as out:
+        program = Tethered([wine_harness.LAUNCHER, TEXCUBE, option], cwd=str(tmp_path),
+                           env=wine.environment(), stdout=out)
+    try:
+        status = program.wait(60)
+    finally:
+        program.stop()
+    said = out_path.read_text().splitlines()  # text mode: the C runtime's CR LF is one line end
+    assert (status, said[:1]) == (0, [first_line]), said

@@ -620,6 +620,20 @@ TEST_F(BitmapFiles, FileDecodesLikeMemory) {
   }
 }
 
+// Names reach the reader in UTF-8 (a command line, a dropped file). On Windows they must not go
+// through the ANSI code page, which has no single page for both of these scripts.
+TEST_F(BitmapFiles, NamesOutsideAsciiOpen) {
+  const std::filesystem::path path = dir_ / std::filesystem::path(u8"bild-ä-日本.bmp");
+  const Bytes file = Plain24();
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  out.close();
+  const std::u8string name = path.u8string();
+  TBitmap bitmap;
+  EXPECT_EQ(bitmap.LoadFromFile(std::string(name.begin(), name.end())), BitmapError::None);
+  EXPECT_EQ(bitmap.Width(), 4);
+}
+
 TEST_F(BitmapFiles, ZeroLengthFileIsEmptyImage) {
   TBitmap bitmap;
   EXPECT_EQ(bitmap.LoadFromFile(Write("empty.bmp", {})), BitmapError::None);

@@ -157,9 +157,10 @@ def start_window_manager(desktop):
 class Weston:
     """weston with the kiosk shell (each client fills the output) on a desktop's server, in a fresh
     private runtime folder; `window` is its output on the X screen, which takes the keys for its
-    clients. headless: the backend with no output and no seat."""
+    clients. headless: the backend with no output and no seat. shell: another of weston's shells
+    (desktop-shell.so: windows side by side, with a panel and decorations)."""
 
-    def __init__(self, desktop, *extra, headless=False):
+    def __init__(self, desktop, *extra, headless=False, shell="kiosk-shell.so"):
         self.desktop = desktop
         self.runtime = tempfile.mkdtemp(prefix="weston-")
         os.chmod(self.runtime, 0o700)
@@ -167,7 +168,7 @@ class Weston:
         backend = "headless-backend.so" if headless else "x11-backend.so"
         log = open(os.path.join(desktop.workdir, f"{self.socket}.log"), "w")
         env = desktop.environment(XDG_RUNTIME_DIR=self.runtime)
-        self.process = Tethered(["weston", f"--backend={backend}", "--shell=kiosk-shell.so",
+        self.process = Tethered(["weston", f"--backend={backend}", f"--shell={shell}",
                                  f"--socket={self.socket}", "--debug", "--no-config", *extra],
                                 env=env, stdout=log, stderr=log)
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, self.socket)),
