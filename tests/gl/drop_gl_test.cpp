@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <ios>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ std::vector<unsigned char> TextureLevel0(GLuint name) {
 
 std::vector<std::vector<unsigned char>> AllThreeTextures() {
   std::vector<std::vector<unsigned char>> textures;
+  textures.reserve(std::size(FormMain->textureIds));
   for (const GLuint name : FormMain->textureIds) textures.push_back(TextureLevel0(name));
   return textures;
 }
