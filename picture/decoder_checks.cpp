@@ -1,10 +1,12 @@
-// The checks before the decoder; see decoder_checks.h. The JPEG walk reads the file as the decoder
-// does and goes further wherever the two could part (padding, stray markers, a segment that ends
-// early), so that every table the decoder could read is counted here first.
+// The checks before the decoder; see decoder_checks.h. Each walks the file as the decoder does,
+// and the JPEG walk goes further wherever the two could part (padding, stray markers, a segment
+// that ends early), so that every table the decoder could read is counted here first.
 #include "picture/decoder_checks.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 
 namespace picture::detail {
@@ -25,6 +27,10 @@ std::uint8_t At(std::span<const std::uint8_t> file, std::size_t at) {
 
 std::size_t Big16(std::span<const std::uint8_t> file, std::size_t at) {
   return std::size_t{At(file, at)} << 8 | At(file, at + 1);
+}
+
+std::size_t Big32(std::span<const std::uint8_t> file, std::size_t at) {
+  return Big16(file, at) << 16 | Big16(file, at + 2);
 }
 
 bool IsRestart(std::uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
@@ -95,6 +101,26 @@ bool JpegTablesFit(std::span<const std::uint8_t> file) {
     const std::size_t length = Big16(file, at);
     at += length < 2 ? 2 : length;
     if (marker == kStartOfScan) at = EndOfScan(file, at);
+  }
+  return true;
+}
+
+bool PngChunksFit(std::span<const std::uint8_t> file) {
+  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  static constexpr std::uint8_t kEnd[] = {'I', 'E', 'N', 'D'};
+  if (file.size() < std::size(kSignature) ||
+      !std::equal(std::begin(kSignature), std::end(kSignature), file.begin())) {
+    return true;
+  }
+  // Each chunk: its length, its type, that many bytes, a checksum. The decoder reads nothing past
+  // the end chunk.
+  for (std::size_t at = std::size(kSignature); file.size() - at >= 8;) {
+    const std::size_t length = Big32(file, at);
+    const auto type = file.subspan(at + 4, 4);
+    if (std::equal(type.begin(), type.end(), std::begin(kEnd))) break;
+    if (length > file.size() - at - 8) return false;
+    at += 8 + length + 4;
+    if (at > file.size()) break;
   }
   return true;
 }

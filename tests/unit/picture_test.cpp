@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -276,6 +277,15 @@ std::vector<std::uint8_t> Grey(int width, int height) {
   return Png(width, height, [](int, int) { return Rgba{128, 128, 128}; });
 }
 
+// A grey PNG whose pixel chunk claims `length` bytes, whatever it holds.
+std::vector<std::uint8_t> PngWithPixelChunkOf(std::uint32_t length) {
+  std::vector<std::uint8_t> png = Grey(9, 9);
+  const std::uint8_t type[] = {'I', 'D', 'A', 'T'};
+  const auto at = std::search(png.begin(), png.end(), std::begin(type), std::end(type)) - 4;
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+  return png;
+}
+
 // A JPEG segment: its marker, its length, what it holds.
 std::vector<std::uint8_t> Segment(std::uint8_t marker, const std::vector<std::uint8_t>& payload) {
   const auto length = static_cast<std::uint16_t>(payload.size() + 2);
@@ -382,8 +392,22 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return RedJpegWith(LargeUnusedTable(), Place::BeforeTheEnd); },
                     PictureError::Damaged},
         RefusalCase{"jpeg_huffman_table_over_256_codes_as_found",
-                    [] { return kHuffmanTableAsFound; }, PictureError::Damaged}),
+                    [] { return kHuffmanTableAsFound; }, PictureError::Damaged},
+        // The decoder would set aside the gigabyte a chunk claims before it finds the bytes
+        // missing.
+        RefusalCase{"png_chunk_longer_than_the_file", [] { return PngWithPixelChunkOf(1u << 30); },
+                    PictureError::Damaged}),
     [](const testing::TestParamInfo<RefusalCase>& file) { return file.param.name; });
+
+// A PNG ends with its end chunk: whatever follows, even a chunk that claims more than is there,
+// is not read.
+TEST(FittingDetail, BytesAfterThePngEndAreNotRead) {
+  std::vector<std::uint8_t> png = Grey(8, 8);
+  png.insert(png.end(), {0x7F, 0xFF, 0xFF, 0xFF, 'I', 'D', 'A', 'T', 0});
+  const FittedPicture fitted = FitPicture(png);
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  EXPECT_TRUE(Near(At(fitted, 128, 128), Rgba{128, 128, 128}, 0)) << At(fitted, 128, 128);
+}
 
 // Only what the decoder reads as a Huffman table is counted: the same bytes in a comment are not.
 TEST(FittingDetail, TableBytesInsideACommentAreNoTable) {
