@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "picture/decoder_checks.h"
 #include "picture/picture.h"
 
 #define STBI_ONLY_PNG
@@ -39,6 +40,8 @@ int Length(std::span<const std::uint8_t> file) {
 }  // namespace
 
 bool ReadDimensions(std::span<const std::uint8_t> file, int& width, int& height) {
+  // Reading a JPEG's header already builds the tables that come before the frame.
+  if (!DecoderMayRead(file)) return false;
   int channels = 0;
   return stbi_info_from_memory(file.data(), Length(file), &width, &height, &channels) != 0;
 }
@@ -47,6 +50,8 @@ void FreeDecoded::operator()(std::uint8_t* pixels) const { stbi_image_free(pixel
 
 DecodedPixels DecodeRgba(std::span<const std::uint8_t> file, int& width, int& height,
                          bool& outOfMemory) {
+  outOfMemory = false;
+  if (!DecoderMayRead(file)) return nullptr;
   int channels = 0;
   DecodedPixels pixels(
       stbi_load_from_memory(file.data(), Length(file), &width, &height, &channels, STBI_rgb_alpha));

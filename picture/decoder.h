@@ -9,7 +9,7 @@
 namespace picture::detail {
 
 // The size a PNG, JPEG, GIF or TGA file declares, read from its header alone; false when no
-// format reads it.
+// format reads it, or for a file the decoder would get wrong (decoder_checks.h).
 bool ReadDimensions(std::span<const std::uint8_t> file, int& width, int& height);
 
 struct FreeDecoded {
@@ -18,7 +18,8 @@ struct FreeDecoded {
 using DecodedPixels = std::unique_ptr<std::uint8_t, FreeDecoded>;
 
 // The whole picture (a GIF's first frame) as 4 bytes a pixel, red, green, blue, alpha, rows
-// top-down; null when it cannot be decoded. `outOfMemory` tells that case apart.
+// top-down; null when it cannot be decoded (or would be got wrong). `outOfMemory` tells that case
+// apart.
 DecodedPixels DecodeRgba(std::span<const std::uint8_t> file, int& width, int& height,
                          bool& outOfMemory);
 

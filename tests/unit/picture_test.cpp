@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -276,6 +277,49 @@ std::vector<std::uint8_t> Grey(int width, int height) {
   return Png(width, height, [](int, int) { return Rgba{128, 128, 128}; });
 }
 
+// A grey PNG whose pixel chunk claims `length` bytes, whatever it holds.
+std::vector<std::uint8_t> PngWithPixelChunkOf(std::uint32_t length) {
+  std::vector<std::uint8_t> png = Grey(9, 9);
+  const std::uint8_t type[] = {'I', 'D', 'A', 'T'};
+  const auto at = std::search(png.begin(), png.end(), std::begin(type), std::end(type)) - 4;
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+  return png;
+}
+
+// A JPEG segment: its marker, its length, what it holds.
+std::vector<std::uint8_t> Segment(std::uint8_t marker, const std::vector<std::uint8_t>& payload) {
+  const auto length = static_cast<std::uint16_t>(payload.size() + 2);
+  std::vector<std::uint8_t> segment{0xFF, marker, static_cast<std::uint8_t>(length >> 8),
+                                    static_cast<std::uint8_t>(length & 0xFF)};
+  segment.insert(segment.end(), payload.begin(), payload.end());
+  return segment;
+}
+
+// One Huffman table that no component uses (DC, number 3), of 300 codes: 100 of 15 bits and 200
+// of 16, a table sound in every way but its size.
+std::vector<std::uint8_t> LargeUnusedTable() {
+  std::vector<std::uint8_t> table(1 + 16 + 300, 0);
+  table[0] = 0x03;
+  table[15] = 100;
+  table[16] = 200;
+  return Segment(0xC4, table);
+}
+
+// A red JPEG with a segment put in after its start (before the frame) or before its end (after
+// the scan).
+enum class Place { AfterTheStart, BeforeTheEnd };
+std::vector<std::uint8_t> RedJpegWith(const std::vector<std::uint8_t>& segment, Place place) {
+  std::vector<std::uint8_t> jpeg = Jpeg(16, 16, [](int, int) { return kRed; });
+  const auto at = place == Place::AfterTheStart ? jpeg.begin() + 2 : jpeg.end() - 2;
+  jpeg.insert(at, segment.begin(), segment.end());
+  return jpeg;
+}
+
+// The same fault as the fuzzer found it: the start of a JPEG, then a table of 167 codes of 1 bit
+// and 217 of 2, and the file ends.
+const std::vector<std::uint8_t> kHuffmanTableAsFound{0xFF, 0xD8, 0xFF, 0xC4, 0xA2,
+                                                     0x01, 0x00, 0xA7, 0xD9};
+
 struct RefusalCase {
   const char* name;
   std::function<std::vector<std::uint8_t>()> file;
@@ -338,8 +382,40 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureError::NoPixels},
         RefusalCase{"bmp_cut_in_header",
                     [] { return Cut(Bmp(4, 4, [](int, int) { return kRed; }), 30); },
-                    PictureError::Bitmap}),
+                    PictureError::Bitmap},
+        // The decoder has room for 256 codes a Huffman table and would write past it, whether
+        // it reads the table with the header or between scans.
+        RefusalCase{"jpeg_huffman_table_over_256_codes",
+                    [] { return RedJpegWith(LargeUnusedTable(), Place::AfterTheStart); },
+                    PictureError::Damaged},
+        RefusalCase{"jpeg_huffman_table_over_256_codes_after_the_scan",
+                    [] { return RedJpegWith(LargeUnusedTable(), Place::BeforeTheEnd); },
+                    PictureError::Damaged},
+        RefusalCase{"jpeg_huffman_table_over_256_codes_as_found",
+                    [] { return kHuffmanTableAsFound; }, PictureError::Damaged},
+        // The decoder would set aside the gigabyte a chunk claims before it finds the bytes
+        // missing.
+        RefusalCase{"png_chunk_longer_than_the_file", [] { return PngWithPixelChunkOf(1u << 30); },
+                    PictureError::Damaged}),
     [](const testing::TestParamInfo<RefusalCase>& file) { return file.param.name; });
+
+// A PNG ends with its end chunk: whatever follows, even a chunk that claims more than is there,
+// is not read.
+TEST(FittingDetail, BytesAfterThePngEndAreNotRead) {
+  std::vector<std::uint8_t> png = Grey(8, 8);
+  png.insert(png.end(), {0x7F, 0xFF, 0xFF, 0xFF, 'I', 'D', 'A', 'T', 0});
+  const FittedPicture fitted = FitPicture(png);
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  EXPECT_TRUE(Near(At(fitted, 128, 128), Rgba{128, 128, 128}, 0)) << At(fitted, 128, 128);
+}
+
+// Only what the decoder reads as a Huffman table is counted: the same bytes in a comment are not.
+TEST(FittingDetail, TableBytesInsideACommentAreNoTable) {
+  const FittedPicture fitted =
+      FitPicture(RedJpegWith(Segment(0xFE, LargeUnusedTable()), Place::AfterTheStart));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  EXPECT_TRUE(Near(At(fitted, 128, 128), kRed, 8)) << At(fitted, 128, 128);
+}
 
 TEST(PictureFiles, PathsThatAreNotReadableFilesCannotOpen) {
   const std::filesystem::path folder = testing_support::MakeTempFolder("texcube-picture-");
