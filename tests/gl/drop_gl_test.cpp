@@ -19,14 +19,7 @@ namespace {
 using testing_support::Bitmap24;
 using testing_support::FormMainOnDisplay;
 using testing_support::Rgb;
-
-std::vector<unsigned char> TextureLevel0(GLuint name) {
-  std::vector<unsigned char> texels(std::size_t{256} * 256 * 3);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-  return texels;
-}
+using testing_support::TextureLevel0;
 
 std::vector<std::vector<unsigned char>> AllThreeTextures() {
   std::vector<std::vector<unsigned char>> textures;

@@ -21,16 +21,8 @@ using testing_support::Bitmap24;
 using testing_support::FormMainOnDisplay;
 using testing_support::PositionColor;
 using testing_support::Rgb;
+using testing_support::TextureLevel0;
 using testing_support::WithoutTexture;
-
-// Level 0 of texture `name`, as rows of t, each 256 texels of s.
-std::vector<unsigned char> TextureLevel0(GLuint name) {
-  std::vector<unsigned char> texels(std::size_t{256} * 256 * 3);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-  return texels;
-}
 
 Rgb Texel(const std::vector<unsigned char>& texels, int s, int t) {
   const unsigned char* p = &texels[(static_cast<std::size_t>(t) * 256 + s) * 3];

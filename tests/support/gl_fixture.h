@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <numbers>
@@ -32,6 +33,15 @@ struct Rgb {
 // came from.
 inline std::uint32_t PositionColor(int column, int row) {
   return static_cast<std::uint32_t>(column) << 16 | static_cast<std::uint32_t>(row) << 8 | 0x40;
+}
+
+// Level 0 of texture `name`, as rows of t, each 256 texels of s.
+inline std::vector<unsigned char> TextureLevel0(GLuint name) {
+  std::vector<unsigned char> texels(std::size_t{256} * 256 * 3);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+  return texels;
 }
 
 // Where the cube stands for a pass: its angles and its distance.
