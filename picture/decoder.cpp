@@ -2,10 +2,45 @@
 // formats the viewer reads: BMP stays with the project's own reader (bitmap/).
 #include "picture/decoder.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "picture/decoder_checks.h"
 #include "picture/picture.h"
+
+namespace picture::detail {
+namespace {
+
+// The most one of the decoder's allocations may take while it decodes a picture; no bound
+// outside a decode. A PNG's pixel stream is inflated into a buffer that doubles for as long as the
+// stream goes on, whatever the header says: a few megabytes of file could take gigabytes.
+thread_local std::size_t allocationLimit = SIZE_MAX;
+thread_local bool allocationRefused = false;
+
+void* LimitedMalloc(std::size_t size) {
+  if (size > allocationLimit) {
+    allocationRefused = true;
+    return nullptr;
+  }
+  return std::malloc(size);
+}
+
+void* LimitedRealloc(void* block, std::size_t size) {
+  if (size > allocationLimit) {
+    allocationRefused = true;
+    return nullptr;
+  }
+  return std::realloc(block, size);
+}
+
+}  // namespace
+}  // namespace picture::detail
+
+#define STBI_MALLOC(size) picture::detail::LimitedMalloc(size)
+#define STBI_REALLOC(block, size) picture::detail::LimitedRealloc(block, size)
+#define STBI_FREE(block) std::free(block)
 
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
@@ -39,6 +74,15 @@ int Length(std::span<const std::uint8_t> file) {
 
 }  // namespace
 
+std::size_t DecodingAllocationLimit(int width, int height) {
+  // Eight bytes a pixel (16-bit RGBA) and a byte a row is the most any of the formats holds; the
+  // decoder's largest buffer is that, or its output at four bytes a pixel. Twice that, and a
+  // megabyte for the smallest pictures, leaves room for the trailing bytes some writers leave.
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const std::size_t mostBytes = pixels * 8 + static_cast<std::size_t>(height) * 8;
+  return 2 * mostBytes + (std::size_t{1} << 20);
+}
+
 bool ReadDimensions(std::span<const std::uint8_t> file, int& width, int& height) {
   // Reading a JPEG's header already builds the tables that come before the frame.
   if (!DecoderMayRead(file)) return false;
@@ -53,10 +97,17 @@ DecodedPixels DecodeRgba(std::span<const std::uint8_t> file, int& width, int& he
   outOfMemory = false;
   if (!DecoderMayRead(file)) return nullptr;
   int channels = 0;
+  if (stbi_info_from_memory(file.data(), Length(file), &width, &height, &channels) == 0) {
+    return nullptr;
+  }
+  allocationLimit = DecodingAllocationLimit(width, height);
+  allocationRefused = false;
   DecodedPixels pixels(
       stbi_load_from_memory(file.data(), Length(file), &width, &height, &channels, STBI_rgb_alpha));
+  allocationLimit = SIZE_MAX;
+  // A refusal of the limit is a stream longer than its picture: damage, not a lack of memory.
   const char* reason = pixels ? nullptr : stbi_failure_reason();
-  outOfMemory = reason != nullptr && std::strcmp(reason, "outofmem") == 0;
+  outOfMemory = !allocationRefused && reason != nullptr && std::strcmp(reason, "outofmem") == 0;
   return pixels;
 }
 

@@ -1,7 +1,8 @@
-// The picture decoder and resizer the viewer is built with, behind three calls, so that only
+// The picture decoder and resizer the viewer is built with, behind a few calls, so that only
 // decoder.cpp sees their headers. Not for use outside picture/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,6 +21,10 @@ using DecodedPixels = std::unique_ptr<std::uint8_t, FreeDecoded>;
 // The whole picture (a GIF's first frame) as 4 bytes a pixel, red, green, blue, alpha, rows
 // top-down; null when it cannot be decoded (or would be got wrong). `outOfMemory` tells that case
 // apart.
+// The most one allocation of the decoder may take while it decodes a picture of that size: a
+// stream that needs more is damage, refused rather than followed into gigabytes.
+std::size_t DecodingAllocationLimit(int width, int height);
+
 DecodedPixels DecodeRgba(std::span<const std::uint8_t> file, int& width, int& height,
                          bool& outOfMemory);
 

@@ -239,8 +239,23 @@ TEST(FittingDetail, TransparencyShowsWhite) {
   EXPECT_TRUE(Near(At(fitted, 200, 10), (Rgba{255, 127, 127}), 1)) << At(fitted, 200, 10);
 }
 
-// A PNG's first chunk, IHDR, claiming any size; the rest of the file is one empty IDAT and IEND.
-std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height) {
+// An empty zlib stream.
+const std::vector<std::uint8_t> kNoPixelStream{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+
+// `size` zero bytes, deflated by the writer's own compressor: a few kilobytes.
+std::vector<std::uint8_t> ZlibOfZeros(int size) {
+  std::vector<unsigned char> zeros(static_cast<std::size_t>(size), 0);
+  int length = 0;
+  unsigned char* stream = stbi_zlib_compress(zeros.data(), size, &length, 8);
+  std::vector<std::uint8_t> out(stream, stream + length);
+  STBIW_FREE(stream);
+  return out;
+}
+
+// A PNG's first chunk, IHDR, claiming any size (8-bit RGB); the rest of the file is one IDAT
+// holding `pixelStream` and IEND.
+std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height,
+                                      const std::vector<std::uint8_t>& pixelStream = kNoPixelStream) {
   std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   auto chunk = [&](const char* type, std::vector<std::uint8_t> data) {
     auto put32 = [&](std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -261,7 +276,7 @@ std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height)
   }
   header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
   chunk("IHDR", header);
-  chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+  chunk("IDAT", pixelStream);
   chunk("IEND", {});
   return file;
 }
@@ -396,6 +411,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The decoder would set aside the gigabyte a chunk claims before it finds the bytes
         // missing.
         RefusalCase{"png_chunk_longer_than_the_file", [] { return PngWithPixelChunkOf(1u << 30); },
+                    PictureError::Damaged},
+        // A 16x16 picture needs 784 bytes of pixel stream; the decoder would inflate all 8 MiB
+        // of this one, as it would gigabytes.
+        RefusalCase{"png_pixel_stream_far_longer_than_its_picture",
+                    [] { return PngClaiming(16, 16, ZlibOfZeros(8 << 20)); },
                     PictureError::Damaged}),
     [](const testing::TestParamInfo<RefusalCase>& file) { return file.param.name; });
 
