@@ -254,8 +254,8 @@ std::vector<std::uint8_t> ZlibOfZeros(int size) {
 
 // A PNG's first chunk, IHDR, claiming any size (8-bit RGB); the rest of the file is one IDAT
 // holding `pixelStream` and IEND.
-std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height,
-                                      const std::vector<std::uint8_t>& pixelStream = kNoPixelStream) {
+using Bytes = std::vector<std::uint8_t>;
+Bytes PngOf(std::uint32_t width, std::uint32_t height, const Bytes& pixelStream) {
   std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   auto chunk = [&](const char* type, std::vector<std::uint8_t> data) {
     auto put32 = [&](std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -279,6 +279,10 @@ std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height,
   chunk("IDAT", pixelStream);
   chunk("IEND", {});
   return file;
+}
+
+std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height) {
+  return PngOf(width, height, kNoPixelStream);
 }
 
 std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> file, std::size_t size) {
@@ -415,8 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A 16x16 picture needs 784 bytes of pixel stream; the decoder would inflate all 8 MiB
         // of this one, as it would gigabytes.
         RefusalCase{"png_pixel_stream_far_longer_than_its_picture",
-                    [] { return PngClaiming(16, 16, ZlibOfZeros(8 << 20)); },
-                    PictureError::Damaged}),
+                    [] { return PngOf(16, 16, ZlibOfZeros(8 << 20)); }, PictureError::Damaged}),
     [](const testing::TestParamInfo<RefusalCase>& file) { return file.param.name; });
 
 // A PNG ends with its end chunk: whatever follows, even a chunk that claims more than is there,
