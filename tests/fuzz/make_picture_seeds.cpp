@@ -251,7 +251,7 @@ struct PngLayout {
   std::function<int(int x, int y, int sample)> sample;
   bool interlaced = false;
   Deflate deflate = Deflate::Stored;
-  std::vector<std::pair<const char*, Bytes>> extra = {};
+  std::vector<std::pair<const char*, Bytes>> extra;
   int parts = 1;
 };
 
