@@ -75,9 +75,10 @@ int Length(std::span<const std::uint8_t> file) {
 }  // namespace
 
 std::size_t DecodingAllocationLimit(int width, int height) {
-  // Eight bytes a pixel (16-bit RGBA) and a byte a row is the most any of the formats holds; the
-  // decoder's largest buffer is that, or its output at four bytes a pixel. Twice that, and a
-  // megabyte for the smallest pictures, leaves room for the trailing bytes some writers leave.
+  // Eight bytes a pixel (16-bit RGBA), and a filter byte a row in each of an interlaced PNG's
+  // seven passes, is the most any of the formats holds; the decoder's largest buffer is that, or
+  // its output at four bytes a pixel. Twice that, and a megabyte for the smallest pictures, leaves
+  // room for the trailing bytes some writers leave.
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   const std::size_t mostBytes = pixels * 8 + static_cast<std::size_t>(height) * 8;
   return 2 * mostBytes + (std::size_t{1} << 20);
