@@ -96,11 +96,7 @@ void FreeDecoded::operator()(std::uint8_t* pixels) const { stbi_image_free(pixel
 DecodedPixels DecodeRgba(std::span<const std::uint8_t> file, int& width, int& height,
                          bool& outOfMemory) {
   outOfMemory = false;
-  if (!DecoderMayRead(file)) return nullptr;
   int channels = 0;
-  if (stbi_info_from_memory(file.data(), Length(file), &width, &height, &channels) == 0) {
-    return nullptr;
-  }
   allocationLimit = DecodingAllocationLimit(width, height);
   allocationRefused = false;
   DecodedPixels pixels(

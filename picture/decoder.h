@@ -19,8 +19,9 @@ struct FreeDecoded {
 using DecodedPixels = std::unique_ptr<std::uint8_t, FreeDecoded>;
 
 // The whole picture (a GIF's first frame) as 4 bytes a pixel, red, green, blue, alpha, rows
-// top-down; null when it cannot be decoded (or would be got wrong). `outOfMemory` tells that case
-// apart.
+// top-down; null when it cannot be decoded. `outOfMemory` tells that case apart. Only for a file
+// ReadDimensions has read: `width` and `height` come in as it gave them (they bound the decoder's
+// allocations) and go out as decoded.
 // The most one allocation of the decoder may take while it decodes a picture of that size: a
 // stream that needs more is damage, refused rather than followed into gigabytes.
 std::size_t DecodingAllocationLimit(int width, int height);
