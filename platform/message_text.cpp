@@ -19,12 +19,14 @@ constexpr std::string_view kPathSeparators = "/";
 
 }  // namespace
 
+std::string FileName(std::string_view path) {
+  const auto slash = path.find_last_of(kPathSeparators);
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 std::string ApplicationTitle(std::string_view executablePath) {
-  const auto slash = executablePath.find_last_of(kPathSeparators);
-  std::string_view name =
-      slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
-  name = name.substr(0, name.find('.'));
-  std::string title(name);
+  const std::string name = FileName(executablePath);
+  std::string title = name.substr(0, name.find('.'));
   for (std::size_t i = 1; i < title.size(); ++i) {
     title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
   }

@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// The last component of a path: how the user knows a file ("/home/ana/cat.png" -> "cat.png").
+// On Windows the directory ends at the last '\\', '/' or drive colon.
+std::string FileName(std::string_view path);
+
 // The executable's file name without its directory, cut at its first full stop, with every
 // character after the first in lower case ("/opt/TexCube.bin" -> "Texcube"). On Windows the
 // directory ends at the last '\\', '/' or drive colon ("C:\\Viewer\\TEXCUBE.EXE" -> "Texcube").

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/message_text.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/video_driver.h"
 #ifdef _WIN32
@@ -277,12 +278,6 @@ Event PointerEvent(EventKind kind, SDL_Window* window, int x, int y) {
   return event;
 }
 
-// The last part of a path, which is how the user knows the file.
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Takes SDL's copy of the dropped file's path (UTF-8), which the event's reader must free.
 Event DropEvent(const SDL_DropEvent& drop, std::uint32_t windowId) {
   Event event{};
@@ -292,7 +287,7 @@ Event DropEvent(const SDL_DropEvent& drop, std::uint32_t windowId) {
   // Some window systems name no window for a drop; there is only one to drop on.
   if (drop.windowID != windowId && drop.windowID != 0) return event;
   event.kind = EventKind::DropFile;
-  event.dropped = DroppedFile{.path = path, .name = FileNameOf(path)};
+  event.dropped = DroppedFile{.path = path, .name = FileName(path)};
   return event;
 }
 
