@@ -50,8 +50,11 @@ packages_package=(dpkg-dev lintian desktop-file-utils appstream)
 packages_ci=(sudo)
 # The Windows build: the cross compilers, Wine, and what its tests drive the viewer with (a
 # private X server, and the end-to-end harness: pytest, X from Python, pictures read in process).
+# The picture libraries are cross-built from Debian's source packages (dpkg-dev unpacks them):
+# make for those built with a Makefile, NASM for libjpeg-turbo's SIMD code, pkg-config for the
+# viewer to find them. wixl makes the installer.
 packages_windows=(
-  cmake ninja-build zip dpkg-dev googletest libstb-dev
+  cmake ninja-build make nasm pkg-config zip dpkg-dev googletest libstb-dev wixl
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil
 )
