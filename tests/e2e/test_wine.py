@@ -14,11 +14,10 @@ import shutil
 import pytest
 
 from harness import placement, wine as wine_harness
-from harness.effects import KEY_CASES, Running
+from harness.effects import KEY_CASES
 from harness.pictures import (BLACK, WHITE, WIDE_QUARTERS_FACE, YELLOW, bundled_picture_faults,
                               quarters, upright_face_faults)
 from harness.processes import Tethered
-from harness.scene import Layout
 from harness.viewer import TEXCUBE, TEXTURE
 from harness.waiting import Timeout, wait_until
 from harness.xdnd import XdndSource
@@ -29,26 +28,12 @@ VERSION = os.environ.get("VERSION")
 MISSING_PICTURE = ["texcube: cannot read texture1.bmp: the file cannot be opened or read",
                    "texcube: GL initialization failed."]
 
-STORED = (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
-
-
-def drawing(wine, viewer):
-    """The viewer's frame once fitted to the stored place, given the focus, and its client area
-    drawing: frames counted on the client window, keys typed to whatever has the focus."""
-    frame = wine.viewer_window(viewer)
-    wine.wait_for_place(frame, STORED)
-    client = wine.client_window(frame)
-    wine.screen.focus(frame)
-    run = Running(wine, Layout(wine.screen.geometry(client)), wine.frames(client), wine.screen.key)
-    run.frames.wait_frames(10, "the first frames")
-    return frame, run
-
 
 @pytest.fixture
 def running(wine):
     """The viewer with the bundled picture, focused, the picture's yellow marker on the front face."""
     viewer = wine.start_viewer()
-    frame, run = drawing(wine, viewer)
+    frame, run = wine.drawing(viewer)
     run.wait_for("start", lambda s: s.at(*run.layout.marker) == YELLOW, "the textured cube")
     yield viewer, frame, run
     if viewer.running():
@@ -62,7 +47,7 @@ def test_the_frame_stands_at_the_stored_place_with_the_client_area_inside_its_bo
     viewer draws, and the client area is what the system's borders leave inside it."""
     _, frame, run = running
     run.frames.wait_frames(10, "frames at the stored place")
-    assert wine.screen.geometry(frame) == STORED, "the frame moved once the viewer drew"
+    assert wine.screen.geometry(frame) == wine_harness.STORED, "the frame moved once the viewer drew"
     left, top, right, bottom = wine.frame_borders()
     assert top > bottom, f"no caption in the borders {left, top, right, bottom}"
     inside = (placement.LEFT + left, placement.TOP + top, placement.WIDTH - left - right,
@@ -129,7 +114,7 @@ def test_each_way_of_closing_ends_it_with_status_0(wine, running, close):
 def test_without_the_picture_one_message_then_a_white_cube(wine):
     viewer = wine.start_viewer(texture=None)
     wine.answer_message("texcube")
-    frame, run = drawing(wine, viewer)
+    frame, run = wine.drawing(viewer)
     white = run.wait_for("white-cube", lambda s: s.at(*run.layout.centre) == WHITE, "the white cube")
     assert white.at(*run.layout.corner) == BLACK, f"the clear colour is not black ({white})"
     assert viewer.said() == MISSING_PICTURE
@@ -153,7 +138,7 @@ def test_a_named_picture_shows_whole_and_upright(wine, tmp_path, name):
     viewer = wine.start_viewer_in(str(folder), wine.environment(),
                                   argv=[wine_harness.LAUNCHER, TEXCUBE, name])
     try:
-        _, run = drawing(wine, viewer)
+        _, run = wine.drawing(viewer)
     except Timeout:
         raise AssertionError(f"no picture came (a message box instead?); it said {viewer.said()}")
     shot = run.wait_for("named", lambda s: not picture_faults(run, s), "the picture whole and upright")
