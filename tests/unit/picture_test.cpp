@@ -19,13 +19,12 @@
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
 #include "desktop/png_writer.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/picture_writers.h"
 #include "tests/support/temp_folder.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 namespace {
 
@@ -55,22 +54,88 @@ std::vector<std::uint8_t> Png(int width, int height, const Painter& paint) {
   return icon::EncodePng(width, height, Pixels(width, height, paint));
 }
 
-void Append(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  out->insert(out->end(), bytes, bytes + size);
+// A PNG chunk: length, type, data and the CRC of type and data.
+void PutChunk(std::vector<std::uint8_t>& file, const char* type, std::vector<std::uint8_t> data) {
+  auto put32 = [&](std::uint32_t v) {
+    file.insert(file.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                             static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+  };
+  put32(static_cast<std::uint32_t>(data.size()));
+  std::vector<std::uint8_t> typed(type, type + 4);
+  typed.insert(typed.end(), data.begin(), data.end());
+  file.insert(file.end(), typed.begin(), typed.end());
+  put32(icon::Crc32(typed));
+}
+
+std::vector<std::uint8_t> Deflated(const std::vector<std::uint8_t>& raw) {
+  uLongf length = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<std::uint8_t> out(length);
+  compress2(out.data(), &length, raw.data(), static_cast<uLong>(raw.size()), 9);
+  out.resize(length);
+  return out;
+}
+
+// An 8-bit RGBA PNG stored in Adam7's seven passes.
+std::vector<std::uint8_t> InterlacedPng(int width, int height, const Painter& paint) {
+  const std::vector<std::uint8_t> rgba = Pixels(width, height, paint);
+  std::vector<std::uint8_t> raw;
+  constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  for (const auto& [x0, y0, dx, dy] : kPasses) {
+    for (int y = y0; y < height; y += dy) {
+      if (x0 >= width) break;
+      raw.push_back(0);  // no filter
+      for (int x = x0; x < width; x += dx) {
+        const auto at = rgba.begin() + (static_cast<std::ptrdiff_t>(y) * width + x) * 4;
+        raw.insert(raw.end(), at, at + 4);
+      }
+    }
+  }
+  std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  for (const int v : {width, height}) {
+    header.insert(header.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                                 static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+  }
+  header.insert(header.end(), {8, 6, 0, 0, 1});  // 8-bit RGBA, Adam7
+  PutChunk(file, "IHDR", header);
+  PutChunk(file, "IDAT", Deflated(raw));
+  PutChunk(file, "IEND", {});
+  return file;
 }
 
 std::vector<std::uint8_t> Jpeg(int width, int height, const Painter& paint) {
-  std::vector<std::uint8_t> out;
-  stbi_write_jpg_to_func(Append, &out, width, height, 4, Pixels(width, height, paint).data(), 95);
-  return out;
+  return picture_writers::Jpeg(width, height, Pixels(width, height, paint));
 }
 
-std::vector<std::uint8_t> Tga(int width, int height, const Painter& paint) {
-  std::vector<std::uint8_t> out;
-  stbi_write_tga_to_func(Append, &out, width, height, 4, Pixels(width, height, paint).data());
-  return out;
+std::vector<std::uint8_t> ProgressiveJpeg(int width, int height, const Painter& paint) {
+  return picture_writers::Jpeg(width, height, Pixels(width, height, paint), {.progressive = true});
+}
+
+std::vector<std::uint8_t> WebpLossless(int width, int height, const Painter& paint) {
+  return picture_writers::Webp(width, height, Pixels(width, height, paint), true);
+}
+
+std::vector<std::uint8_t> WebpLossy(int width, int height, const Painter& paint) {
+  return picture_writers::Webp(width, height, Pixels(width, height, paint), false);
+}
+
+std::vector<std::uint8_t> Gif(int width, int height, const Painter& paint) {
+  return picture_writers::Gif(width, height, Pixels(width, height, paint));
+}
+
+std::vector<std::uint8_t> InterlacedGif(int width, int height, const Painter& paint) {
+  return picture_writers::Gif(width, height, Pixels(width, height, paint), true);
+}
+
+std::vector<std::uint8_t> Heic(int width, int height, const Painter& paint) {
+  return picture_writers::Heif(width, height, Pixels(width, height, paint),
+                               picture_writers::HeifCodec::Hevc);
+}
+
+std::vector<std::uint8_t> Avif(int width, int height, const Painter& paint) {
+  return picture_writers::Heif(width, height, Pixels(width, height, paint),
+                               picture_writers::HeifCodec::Av1);
 }
 
 std::vector<std::uint8_t> Bmp(int width, int height, const Painter& paint) {
@@ -165,8 +230,18 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"png_wide", Png, 1024, 256, 0, 96, 256, 160, 0},
                     FitCase{"png_tall_small_enlarged", Png, 32, 128, 96, 0, 160, 256, 0},
                     FitCase{"png_exact", Png, 256, 256, 0, 0, 256, 256, 0},
+                    FitCase{"png_interlaced_tall", InterlacedPng, 300, 700, 73, 0, 183, 256, 0},
                     FitCase{"jpeg_wide", Jpeg, 600, 300, 0, 64, 256, 192, 24},
-                    FitCase{"tga_tall", Tga, 200, 400, 64, 0, 192, 256, 0},
+                    // 1/8 of its size is still larger than the texture: decoded at that scale
+                    FitCase{"jpeg_large_tall", Jpeg, 2400, 4000, 51, 0, 205, 256, 24},
+                    FitCase{"jpeg_progressive_odd", ProgressiveJpeg, 1001, 999, 0, 0, 256, 255, 24},
+                    FitCase{"jpeg_small_enlarged", Jpeg, 200, 100, 0, 64, 256, 192, 24},
+                    FitCase{"webp_lossless_tall", WebpLossless, 200, 400, 64, 0, 192, 256, 0},
+                    FitCase{"webp_lossy_wide", WebpLossy, 1000, 500, 0, 64, 256, 192, 24},
+                    FitCase{"gif_wide", Gif, 500, 250, 0, 64, 256, 192, 0},
+                    FitCase{"gif_interlaced_tall", InterlacedGif, 90, 270, 85, 0, 170, 256, 0},
+                    FitCase{"heic_wide", Heic, 640, 320, 0, 64, 256, 192, 24},
+                    FitCase{"avif_tall", Avif, 320, 640, 64, 0, 192, 256, 24},
                     FitCase{"bmp_wide_whole", Bmp, 800, 400, 0, 64, 256, 192, 0},
                     FitCase{"bmp_small_enlarged", Bmp, 64, 64, 0, 0, 256, 256, 0}),
     [](const testing::TestParamInfo<FitCase>& shape) { return shape.param.name; });
@@ -242,14 +317,9 @@ TEST(FittingDetail, TransparencyShowsWhite) {
 // An empty zlib stream.
 const std::vector<std::uint8_t> kNoPixelStream{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
 
-// `size` zero bytes, deflated by the writer's own compressor: a few kilobytes.
+// `size` zero bytes, deflated: a few kilobytes.
 std::vector<std::uint8_t> ZlibOfZeros(int size) {
-  std::vector<unsigned char> zeros(static_cast<std::size_t>(size), 0);
-  int length = 0;
-  unsigned char* stream = stbi_zlib_compress(zeros.data(), size, &length, 8);
-  std::vector<std::uint8_t> out(stream, stream + length);
-  STBIW_FREE(stream);
-  return out;
+  return Deflated(std::vector<std::uint8_t>(static_cast<std::size_t>(size), 0));
 }
 
 // A PNG's first chunk, IHDR, claiming any size (8-bit RGB); the rest of the file is one IDAT
@@ -378,13 +448,15 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureError::Damaged},
         RefusalCase{"png_bomb_100000_a_side", [] { return PngClaiming(100000, 100000); },
                     PictureError::TooLarge},
-        RefusalCase{"png_over_64_megapixels", [] { return PngClaiming(16384, 8192); },
+        RefusalCase{"png_over_256_megapixels", [] { return PngClaiming(16384, 16385); },
+                    PictureError::TooLarge},
+        RefusalCase{"png_over_the_side_limit", [] { return PngClaiming(65536, 16); },
                     PictureError::TooLarge},
         RefusalCase{"png_no_pixels", [] { return PngClaiming(0, 16); }, PictureError::Damaged},
         RefusalCase{"bmp_over_the_side_limit",
                     [] {
                       bmp_builder::Layout layout;
-                      layout.width = 20000;
+                      layout.width = 70000;
                       layout.height = 2;
                       layout.pixels.resize(16);
                       return bmp_builder::Build(layout);
@@ -415,12 +487,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The decoder would set aside the gigabyte a chunk claims before it finds the bytes
         // missing.
         RefusalCase{"png_chunk_longer_than_the_file", [] { return PngWithPixelChunkOf(1u << 30); },
-                    PictureError::Damaged},
-        // A 16x16 picture needs 784 bytes of pixel stream; the decoder would inflate all 8 MiB
-        // of this one, as it would gigabytes.
-        RefusalCase{"png_pixel_stream_far_longer_than_its_picture",
-                    [] { return PngOf(16, 16, ZlibOfZeros(8 << 20)); }, PictureError::Damaged}),
+                    PictureError::Damaged}),
     [](const testing::TestParamInfo<RefusalCase>& file) { return file.param.name; });
+
+// A 16x16 picture needs 784 bytes of pixel stream: the rest of one that inflates to 8 MiB (or
+// gigabytes) is never inflated.
+TEST(FittingDetail, APixelStreamIsReadOnlyAsFarAsItsPicture) {
+  const FittedPicture fitted = FitPicture(PngOf(16, 16, ZlibOfZeros(8 << 20)));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  EXPECT_TRUE(Near(At(fitted, 128, 128), Rgba{0, 0, 0}, 0)) << At(fitted, 128, 128);
+}
 
 // A PNG ends with its end chunk: whatever follows, even a chunk that claims more than is there,
 // is not read.
