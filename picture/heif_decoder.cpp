@@ -1,6 +1,6 @@
 // HEIC and AVIF through libheif and the decoders Debian gives it (libde265, dav1d or aom): the
 // primary image, turned and mirrored as the file says, read through a callback. The library hands
-// the picture over whole: memory grows with it, about 5 bytes a pixel while it decodes.
+// the picture over whole, so it is held to kMaxWholePixels.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,6 +45,7 @@ struct Release {
 };
 
 PictureError Meaning(const heif_error& error, const Stream& stream) {
+  if (error.subcode == heif_suberror_Security_limit_exceeded) return PictureError::TooLarge;
   switch (error.code) {
     case heif_error_Memory_allocation_error:
       return PictureError::OutOfMemory;
@@ -52,8 +53,7 @@ PictureError Meaning(const heif_error& error, const Stream& stream) {
     case heif_error_Unsupported_feature:
       return PictureError::UnknownFormat;
     default:
-      return error.subcode == heif_suberror_Security_limit_exceeded ? PictureError::TooLarge
-                                                                     : stream.Damage();
+      return stream.Damage();
   }
 }
 
@@ -79,7 +79,9 @@ Shrunk DecodeHeif(Stream& stream) {
   // The size as seen, after the file's rotation.
   const int width = heif_image_handle_get_width(primary);
   const int height = heif_image_handle_get_height(primary);
-  if (const auto size = CheckSize(width, height); size != PictureError::None) return Refusal(size);
+  if (const auto size = CheckSize(width, height, true); size != PictureError::None) {
+    return Refusal(size);
+  }
   const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
   heif_image* decoded = nullptr;
   error = heif_decode_image(primary, &decoded, heif_colorspace_RGB,

@@ -57,11 +57,12 @@ JpegJob& JobOf(j_common_ptr info) { return *static_cast<JpegJob*>(info->client_d
   std::longjmp(job.failed, 1);
 }
 
-// Warnings are corrupt data the library decodes through, as viewers show it; but a file that ends
-// early would be decoded on as grey to the claimed size, which is how a small file claims a huge
-// one: that one is damage.
+// Warnings are corrupt data the library decodes through, as viewers show it; but pixels that end
+// early (the file, or the scan at a marker) would be decoded on as grey to the claimed size, which
+// is how a small file claims a huge one: that is damage.
 void Warn(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+  const int code = info->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
     info->err->error_exit(info);
   }
 }

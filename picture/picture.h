@@ -13,12 +13,15 @@
 namespace picture {
 
 inline constexpr int kFittedSize = 256;  // texels on a side
-// Memory does not grow with a picture's size (except a BMP's, read whole, and a HEIC's or AVIF's,
-// which their library hands over whole): the limits are what a decode may cost in time, a few
+// Memory does not grow with a picture's size: the limits are what a decode may cost in time, a few
 // seconds at most. Every photo a phone takes (200 megapixels, 16320x12240) is within them; a file
 // claiming more is refused before anything is decoded.
 inline constexpr int kMaxSide = 65535;
 inline constexpr std::int64_t kMaxPixels = std::int64_t{256} * 1024 * 1024;  // 16384 x 16384
+// A BMP is read whole by the bitmap reader, and libheif hands a HEIC or AVIF over whole (about 5
+// bytes a pixel while it decodes): those are held to a quarter of that, the most a phone's HEIC
+// has (48 megapixels) and more.
+inline constexpr std::int64_t kMaxWholePixels = std::int64_t{64} * 1024 * 1024;  // 8192 x 8192
 // A progressive JPEG is refined scan by scan: its library holds every coefficient until the last,
 // two bytes a sample (about 32 megapixels of a photo's 4:2:0), whatever size it is decoded at.
 inline constexpr std::int64_t kMaxProgressiveBytes = std::int64_t{96} << 20;
@@ -30,7 +33,7 @@ enum class PictureError {
   NoPixels,       // a picture zero pixels wide or high
   UnknownFormat,  // none of the formats the viewer reads
   Damaged,        // a known format, but cut short or corrupt
-  TooLarge,       // more than kMaxSide a side or kMaxPixels in all
+  TooLarge,       // more than kMaxSide a side or kMaxPixels (kMaxWholePixels) in all
   OutOfMemory,
   // a progressive JPEG whose coefficients would take more than kMaxProgressiveBytes
   TooLargeToBuffer,

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <ios>
 #include <ostream>
 #include <string>
@@ -265,29 +266,52 @@ std::vector<std::uint8_t> JpegSeen(int orientation, int width, int height, const
 
 // A photo stored sideways or upside down, with the camera's note of how to hold it, is seen as a
 // 600x300 picture of quarters the right way up (as jpeg_wide above).
+// Each way a camera may store the picture, as painted: the seen picture is 600x300 quarters.
+struct Stored {
+  int orientation, width, height;
+  Painter paint;
+};
+const Stored kStoredWays[] = {
+    {1, 600, 300, [](int x, int y) { return Quarters(x, y, 600, 300); }},
+    {2, 600, 300, [](int x, int y) { return Quarters(599 - x, y, 600, 300); }},
+    {3, 600, 300, [](int x, int y) { return Quarters(599 - x, 299 - y, 600, 300); }},
+    {4, 600, 300, [](int x, int y) { return Quarters(x, 299 - y, 600, 300); }},
+    {5, 300, 600, [](int x, int y) { return Quarters(y, x, 600, 300); }},
+    {6, 300, 600, [](int x, int y) { return Quarters(599 - y, x, 600, 300); }},
+    {7, 300, 600, [](int x, int y) { return Quarters(599 - y, 299 - x, 600, 300); }},
+    {8, 300, 600, [](int x, int y) { return Quarters(y, 299 - x, 600, 300); }},
+};
+
+// The fitted 600x300 quarters, upright: as jpeg_wide above.
+void ExpectUprightWideQuarters(const FittedPicture& fitted) {
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  for (const auto& [x, y, expected] : {std::tuple{64, 96, kRed},
+                                       {192, 96, kGreen},
+                                       {64, 160, kBlue},
+                                       {192, 160, kYellow},
+                                       {128, 32, kWhite},
+                                       {128, 224, kWhite}}) {
+    EXPECT_TRUE(Near(At(fitted, x, y), expected, 24))
+        << "at (" << x << ", " << y << ") " << At(fitted, x, y);
+  }
+}
+
+// A photo stored sideways, upside down or mirrored, with the camera's note of how to see it, is
+// seen the right way up.
 TEST(FittingDetail, AJpegIsTurnedAsItsExifOrientationSays) {
-  const struct {
-    int orientation, width, height;
-    Painter stored;
-  } cases[] = {
-      {3, 600, 300, [](int x, int y) { return Quarters(599 - x, 299 - y, 600, 300); }},
-      {6, 300, 600, [](int x, int y) { return Quarters(599 - y, x, 600, 300); }},
-      {8, 300, 600, [](int x, int y) { return Quarters(y, 299 - x, 600, 300); }},
-      {2, 600, 300, [](int x, int y) { return Quarters(599 - x, y, 600, 300); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.orientation);
-    const FittedPicture fitted = FitPicture(JpegSeen(c.orientation, c.width, c.height, c.stored));
-    ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
-    for (const auto& [x, y, expected] : {std::tuple{64, 96, kRed},
-                                         {192, 96, kGreen},
-                                         {64, 160, kBlue},
-                                         {192, 160, kYellow},
-                                         {128, 32, kWhite},
-                                         {128, 224, kWhite}}) {
-      EXPECT_TRUE(Near(At(fitted, x, y), expected, 24))
-          << "at (" << x << ", " << y << ") " << At(fitted, x, y);
-    }
+  for (const Stored& way : kStoredWays) {
+    SCOPED_TRACE(way.orientation);
+    ExpectUprightWideQuarters(FitPicture(JpegSeen(way.orientation, way.width, way.height, way.paint)));
+  }
+}
+
+// HEIC's own rotation and mirror boxes (irot, imir) turn it the same way.
+TEST(FittingDetail, AHeicIsTurnedAsItsTransformsSay) {
+  for (const Stored& way : kStoredWays) {
+    SCOPED_TRACE(way.orientation);
+    ExpectUprightWideQuarters(FitPicture(picture_writers::Heif(
+        way.width, way.height, Pixels(way.width, way.height, way.paint),
+        picture_writers::HeifCodec::Hevc, way.orientation)));
   }
 }
 
@@ -303,15 +327,35 @@ TEST(FittingDetail, ShrinkingAveragesTheArea) {
   }
 }
 
-// Transparency is laid over the white around the picture.
+// Transparency is laid over the white around the picture, in every format that has it.
 TEST(FittingDetail, TransparencyShowsWhite) {
   const Painter halfSeeThrough = [](int x, int /*y*/) {
     return x < 128 ? Rgba{255, 0, 0, 0} : Rgba{255, 0, 0, 128};
   };
-  const FittedPicture fitted = FitPicture(Png(256, 256, halfSeeThrough));
-  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
-  EXPECT_TRUE(Near(At(fitted, 10, 10), kWhite, 0)) << At(fitted, 10, 10);
-  EXPECT_TRUE(Near(At(fitted, 200, 10), (Rgba{255, 127, 127}), 1)) << At(fitted, 200, 10);
+  const Painter seeThroughOrNot = [](int x, int /*y*/) {
+    return x < 128 ? Rgba{0, 0, 255, 0} : Rgba{255, 0, 0, 255};
+  };
+  const struct {
+    const char* name;
+    Encoder encode;
+    Painter paint;
+    Rgba right;
+    int tolerance;
+  } cases[] = {
+      {"png", Png, halfSeeThrough, {255, 127, 127}, 1},
+      {"webp_lossless", WebpLossless, halfSeeThrough, {255, 127, 127}, 1},
+      {"webp_lossy", WebpLossy, halfSeeThrough, {255, 127, 127}, 24},
+      {"gif", Gif, seeThroughOrNot, kRed, 0},
+      {"heic", Heic, halfSeeThrough, {255, 127, 127}, 24},
+      {"avif", Avif, halfSeeThrough, {255, 127, 127}, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FittedPicture fitted = FitPicture(c.encode(256, 256, c.paint));
+    ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+    EXPECT_TRUE(Near(At(fitted, 10, 10), kWhite, c.tolerance)) << At(fitted, 10, 10);
+    EXPECT_TRUE(Near(At(fitted, 200, 10), c.right, c.tolerance)) << At(fitted, 200, 10);
+  }
 }
 
 // An empty zlib stream.
@@ -409,6 +453,68 @@ std::vector<std::uint8_t> RedJpegWith(const std::vector<std::uint8_t>& segment, 
 const std::vector<std::uint8_t> kHuffmanTableAsFound{0xFF, 0xD8, 0xFF, 0xC4, 0xA2,
                                                      0x01, 0x00, 0xA7, 0xD9};
 
+// The quarters, in a format, as a photo of modest size.
+std::vector<std::uint8_t> Photo(const Encoder& encode) {
+  return encode(640, 480, [](int x, int y) { return Quarters(x, y, 640, 480); });
+}
+
+// The file with `bytes` written over it from `at`.
+std::vector<std::uint8_t> Poked(std::vector<std::uint8_t> file, std::size_t at,
+                                std::initializer_list<std::uint8_t> bytes) {
+  std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+  return file;
+}
+
+std::size_t Find(const std::vector<std::uint8_t>& file, std::string_view what) {
+  return static_cast<std::size_t>(
+      std::search(file.begin(), file.end(), what.begin(), what.end(),
+                  [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }) -
+      file.begin());
+}
+
+std::uint8_t ByteOf(std::uint32_t value, int shift) {
+  return static_cast<std::uint8_t>(value >> shift & 0xFF);
+}
+
+// A 16x16 JPEG whose frame header claims another size.
+std::vector<std::uint8_t> JpegClaiming(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> jpeg = Jpeg(16, 16, [](int, int) { return kRed; });
+  const std::size_t frame = Find(jpeg, "\xFF\xC0");
+  return Poked(jpeg, frame + 5,
+               {ByteOf(height, 8), ByteOf(height, 0), ByteOf(width, 8), ByteOf(width, 0)});
+}
+
+// A 16x16 GIF whose screen claims another size.
+std::vector<std::uint8_t> GifClaiming(std::uint32_t width, std::uint32_t height) {
+  return Poked(Gif(16, 16, [](int, int) { return kRed; }), 6,
+               {ByteOf(width, 0), ByteOf(width, 8), ByteOf(height, 0), ByteOf(height, 8)});
+}
+
+// A 16x16 lossless WebP whose header claims another size (14 bits each, less one).
+std::vector<std::uint8_t> WebpClaiming(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> webp = WebpLossless(16, 16, [](int, int) { return kRed; });
+  const std::size_t at = Find(webp, "VP8L") + 9;
+  const std::uint32_t bits = (width - 1) | (height - 1) << 14 | static_cast<std::uint32_t>(webp[at + 3] & 0xF0) << 24;
+  return Poked(webp, at, {ByteOf(bits, 0), ByteOf(bits, 8), ByteOf(bits, 16), ByteOf(bits, 24)});
+}
+
+// A 16x16 HEIC whose image size properties (ispe, one an item) claim another size.
+std::vector<std::uint8_t> HeicClaiming(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> heic = Heic(16, 16, [](int, int) { return kRed; });
+  for (std::size_t at = Find(heic, "ispe"); at < heic.size();
+       at = at + 4 + Find(std::vector(heic.begin() + static_cast<std::ptrdiff_t>(at) + 4, heic.end()),
+                          "ispe")) {
+    heic = Poked(heic, at + 8,
+                 {ByteOf(width, 24), ByteOf(width, 16), ByteOf(width, 8), ByteOf(width, 0),
+                  ByteOf(height, 24), ByteOf(height, 16), ByteOf(height, 8), ByteOf(height, 0)});
+  }
+  return heic;
+}
+
+std::vector<std::uint8_t> CutInHalf(std::vector<std::uint8_t> file) {
+  return Cut(std::move(file), file.size() / 2);
+}
+
 struct RefusalCase {
   const char* name;
   std::function<std::vector<std::uint8_t>()> file;
@@ -486,6 +592,48 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return kHuffmanTableAsFound; }, PictureError::Damaged},
         // The decoder would set aside the gigabyte a chunk claims before it finds the bytes
         // missing.
+        // Each library's format, damaged the ways a download or a forger damages it.
+        RefusalCase{"jpeg_cut_in_the_pixels", [] { return CutInHalf(Photo(Jpeg)); },
+                    PictureError::Damaged},
+        RefusalCase{"jpeg_progressive_cut", [] { return CutInHalf(Photo(ProgressiveJpeg)); },
+                    PictureError::Damaged},
+        RefusalCase{"jpeg_wrong_signature", [] { return Poked(Photo(Jpeg), 2, {0x00}); },
+                    PictureError::UnknownFormat},
+        RefusalCase{"jpeg_bomb_65500_a_side", [] { return JpegClaiming(65500, 65500); },
+                    PictureError::TooLarge},
+        RefusalCase{"jpeg_16384_square_of_a_few_bytes", [] { return JpegClaiming(16384, 16384); },
+                    PictureError::Damaged},
+        RefusalCase{"jpeg_no_pixels", [] { return JpegClaiming(0, 16); }, PictureError::Damaged},
+        RefusalCase{"png_wide_cut_in_the_pixels", [] { return CutInHalf(Photo(Png)); },
+                    PictureError::Damaged},
+        RefusalCase{"webp_cut", [] { return CutInHalf(Photo(WebpLossy)); }, PictureError::Damaged},
+        RefusalCase{"webp_lossless_cut", [] { return CutInHalf(Photo(WebpLossless)); },
+                    PictureError::Damaged},
+        RefusalCase{"webp_wrong_signature", [] { return Poked(Photo(WebpLossy), 11, {'Q'}); },
+                    PictureError::UnknownFormat},
+        RefusalCase{"gif_cut", [] { return CutInHalf(Photo(Gif)); }, PictureError::Damaged},
+        RefusalCase{"gif_wrong_signature", [] { return Poked(Photo(Gif), 4, {'8'}); },
+                    PictureError::UnknownFormat},
+        RefusalCase{"gif_bomb_65535_a_side", [] { return GifClaiming(65535, 65535); },
+                    PictureError::TooLarge},
+        RefusalCase{"gif_no_pixels", [] { return GifClaiming(0, 16); }, PictureError::NoPixels},
+        RefusalCase{"heic_cut", [] { return CutInHalf(Photo(Heic)); }, PictureError::Damaged},
+        RefusalCase{"avif_cut", [] { return CutInHalf(Photo(Avif)); }, PictureError::Damaged},
+        RefusalCase{"heic_wrong_signature", [] { return Poked(Photo(Heic), 7, {'q'}); },
+                    PictureError::UnknownFormat},
+        RefusalCase{"heic_bomb_100000_a_side", [] { return HeicClaiming(100000, 100000); },
+                    PictureError::TooLarge},
+        RefusalCase{"heic_over_64_megapixels", [] { return HeicClaiming(8192, 8193); },
+                    PictureError::TooLarge},
+        RefusalCase{"bmp_over_64_megapixels",
+                    [] {
+                      bmp_builder::Layout layout;
+                      layout.width = 8192;
+                      layout.height = 8193;
+                      layout.pixels.resize(16);
+                      return bmp_builder::Build(layout);
+                    },
+                    PictureError::TooLarge},
         RefusalCase{"png_chunk_longer_than_the_file", [] { return PngWithPixelChunkOf(1u << 30); },
                     PictureError::Damaged}),
     [](const testing::TestParamInfo<RefusalCase>& file) { return file.param.name; });
@@ -496,6 +644,14 @@ TEST(FittingDetail, APixelStreamIsReadOnlyAsFarAsItsPicture) {
   const FittedPicture fitted = FitPicture(PngOf(16, 16, ZlibOfZeros(8 << 20)));
   ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
   EXPECT_TRUE(Near(At(fitted, 128, 128), Rgba{0, 0, 0}, 0)) << At(fitted, 128, 128);
+}
+
+// A lossless WebP of one colour spends no bits on its pixels: a few bytes claiming the largest
+// size it can are decoded, within the time limit, as that colour.
+TEST(FittingDetail, AFewBytesOfOneColourAtTheLargestSizeAreShown) {
+  const FittedPicture fitted = FitPicture(WebpClaiming(16384, 16384));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  EXPECT_TRUE(Near(At(fitted, 128, 128), kRed, 0)) << At(fitted, 128, 128);
 }
 
 // A PNG ends with its end chunk: whatever follows, even a chunk that claims more than is there,
