@@ -85,7 +85,8 @@ void AreaAverage::AddRow(int y, const std::uint8_t* row, int channels, int first
   }
   const Cover& cover = rows_[static_cast<std::size_t>(y)];
   for (int n = 0; n < cover.count; ++n) {
-    const double w = rowShares_[static_cast<std::size_t>(cover.weights + n)];
+    const double w =
+        rowShares_[static_cast<std::size_t>(cover.weights) + static_cast<std::size_t>(n)];
     double* sum = &sums_[static_cast<std::size_t>(cover.first + n) * fittedWidth_ * 4];
     for (const float value : row_) *sum++ += w * value;
   }

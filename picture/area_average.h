@@ -28,13 +28,14 @@ class AreaAverage {
     int count;
     int weights;  // where its shares start in shares_
   };
-  static void Covers(int source, int fitted, std::vector<Cover>& covers, std::vector<float>& shares);
+  static void Covers(int source, int fitted, std::vector<Cover>& covers,
+                     std::vector<float>& shares);
 
   int sourceWidth_, sourceHeight_, fittedWidth_, fittedHeight_;
   std::vector<Cover> columns_, rows_;
   std::vector<float> columnShares_, rowShares_;
-  std::vector<float> row_;      // one source row summed into the fitted columns, 4 a column
-  std::vector<double> sums_;    // the fitted picture: premultiplied red, green, blue and alpha
+  std::vector<float> row_;    // one source row summed into the fitted columns, 4 a column
+  std::vector<double> sums_;  // the fitted picture: premultiplied red, green, blue and alpha
 };
 
 }  // namespace picture::detail

@@ -49,7 +49,9 @@ class Stream {
   bool Failed() const { return source_.Failed(); }
 
   // What a decoder's failure means once the stream is known: a read error is no damage.
-  PictureError Damage() const { return Failed() ? PictureError::CannotOpen : PictureError::Damaged; }
+  PictureError Damage() const {
+    return Failed() ? PictureError::CannotOpen : PictureError::Damaged;
+  }
 
  private:
   bitmap::detail::ByteSource& source_;

@@ -1,12 +1,12 @@
 // HEIC and AVIF through libheif and the decoders Debian gives it (libde265, dav1d or aom): the
 // primary image, turned and mirrored as the file says, read through a callback. The library hands
 // the picture over whole, so it is held to kMaxWholePixels.
+#include <libheif/heif.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
-
-#include <libheif/heif.h>
 
 #include "picture/area_average.h"
 #include "picture/decoders.h"
@@ -92,7 +92,8 @@ Shrunk DecodeHeif(Stream& stream) {
   const int decodedWidth = heif_image_get_width(decoded, heif_channel_interleaved);
   const int decodedHeight = heif_image_get_height(decoded, heif_channel_interleaved);
   int stride = 0;
-  const std::uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  const std::uint8_t* plane =
+      heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
   if (plane == nullptr || decodedWidth <= 0 || decodedHeight <= 0) {
     return Refusal(PictureError::Damaged);
   }

@@ -115,7 +115,8 @@ FittedPicture Placed(const Shrunk& shrunk) {
 }
 
 // A BMP, whole: its size from the headers first, then every pixel through the bitmap reader.
-FittedPicture FitBitmap(const std::function<bitmap::BitmapError(bitmap::TBitmap&, int, int)>& load) {
+FittedPicture FitBitmap(
+    const std::function<bitmap::BitmapError(bitmap::TBitmap&, int, int)>& load) {
   bitmap::TBitmap headers;
   if (const auto error = load(headers, 0, 0); error != bitmap::BitmapError::None) {
     return RefusedBitmap(error);
@@ -138,9 +139,11 @@ FittedPicture FitBitmap(const std::function<bitmap::BitmapError(bitmap::TBitmap&
     const auto pixels = image.WindowPixels();
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
     for (int y = 0; y < height; ++y) {
-      const auto* in = reinterpret_cast<const std::uint8_t*>(&pixels[static_cast<std::size_t>(y) *
-                                                                      static_cast<std::size_t>(width)]);
-      for (int x = 0; x < width; ++x) std::copy_n(in + x * 4, 3, &row[static_cast<std::size_t>(x) * 3]);
+      const auto* in = reinterpret_cast<const std::uint8_t*>(
+          &pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)]);
+      for (int x = 0; x < width; ++x)
+        std::copy_n(in + static_cast<std::ptrdiff_t>(x) * 4, 3,
+                    &row[static_cast<std::size_t>(x) * 3]);
       average.AddRow(y, row.data(), 3);
     }
     shrunk.rgb = average.OverWhite();

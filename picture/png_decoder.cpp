@@ -1,12 +1,12 @@
 // PNG through libspng: decoded row by row (an interlaced picture's seven passes included), each
 // row averaged in as it comes, so that memory holds one row and the fitted sums, never the picture.
+#include <spng.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
-
-#include <spng.h>
 
 #include "picture/area_average.h"
 #include "picture/decoders.h"
@@ -54,8 +54,8 @@ Shrunk DecodePng(Stream& stream) {
   FittedSize(width, height, shrunk.width, shrunk.height);
   AreaAverage average(width, height, shrunk.width, shrunk.height);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-  if (spng_decode_image(png, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) !=
-      0) {
+  if (spng_decode_image(png, nullptr, 0, SPNG_FMT_RGBA8,
+                        SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0) {
     return Refusal(stream.Damage());
   }
   const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;

@@ -1,12 +1,12 @@
 // WebP through libwebp's incremental decoder: fed the file a piece at a time, it decodes a larger
 // picture straight to the fitted size (its own area-averaging scaler), so that only the fitted
 // picture is made.
+#include <webp/decode.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include <webp/decode.h>
 
 #include "picture/area_average.h"
 #include "picture/decoders.h"

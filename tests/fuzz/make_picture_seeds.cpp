@@ -310,10 +310,12 @@ Bytes WrittenPng(const Image& image, int channels) {
                    .depth = 8,
                    .colourType = kColourTypes[channels - 1],
                    .samples = channels,
-                   .sample = [&](int x, int y, int s) {
-                     return int{pixels[(static_cast<std::size_t>(y) * image.width + x) * channels +
-                                       static_cast<std::size_t>(s)]};
-                   },
+                   .sample =
+                       [&](int x, int y, int s) {
+                         return int{
+                             pixels[(static_cast<std::size_t>(y) * image.width + x) * channels +
+                                    static_cast<std::size_t>(s)]};
+                       },
                    .deflate = Deflate::Dynamic});
 }
 
@@ -621,10 +623,9 @@ std::vector<Seed> Seeds() {
         {"avif_24x16.avif", HeifCodec::Av1, 1, opaque},
         {"avif_mirrored_2_19x13.avif", HeifCodec::Av1, 2, webp}}) {
     if (!picture_writers::HeifAvailable(codec)) continue;
-    seeds.push_back({name,
-                     picture_writers::Heif(image.width, image.height, image.rgba, codec,
-                                           orientation, 70),
-                     std::nullopt});
+    seeds.push_back(
+        {name, picture_writers::Heif(image.width, image.height, image.rgba, codec, orientation, 70),
+         std::nullopt});
   }
   return seeds;
 }

@@ -3,6 +3,7 @@
 #include "picture/picture.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -19,8 +20,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-
-#include <zlib.h>
 
 #include "desktop/png_writer.h"
 #include "tests/support/bmp_builder.h"
@@ -95,8 +94,9 @@ std::vector<std::uint8_t> InterlacedPng(int width, int height, const Painter& pa
   std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
   for (const int v : {width, height}) {
-    header.insert(header.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                                 static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+    header.insert(header.end(),
+                  {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                   static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
   }
   header.insert(header.end(), {8, 6, 0, 0, 1});  // 8-bit RGBA, Adam7
   PutChunk(file, "IHDR", header);
@@ -301,7 +301,8 @@ void ExpectUprightWideQuarters(const FittedPicture& fitted) {
 TEST(FittingDetail, AJpegIsTurnedAsItsExifOrientationSays) {
   for (const Stored& way : kStoredWays) {
     SCOPED_TRACE(way.orientation);
-    ExpectUprightWideQuarters(FitPicture(JpegSeen(way.orientation, way.width, way.height, way.paint)));
+    ExpectUprightWideQuarters(
+        FitPicture(JpegSeen(way.orientation, way.width, way.height, way.paint)));
   }
 }
 
@@ -309,9 +310,9 @@ TEST(FittingDetail, AJpegIsTurnedAsItsExifOrientationSays) {
 TEST(FittingDetail, AHeicIsTurnedAsItsTransformsSay) {
   for (const Stored& way : kStoredWays) {
     SCOPED_TRACE(way.orientation);
-    ExpectUprightWideQuarters(FitPicture(picture_writers::Heif(
-        way.width, way.height, Pixels(way.width, way.height, way.paint),
-        picture_writers::HeifCodec::Hevc, way.orientation)));
+    ExpectUprightWideQuarters(FitPicture(
+        picture_writers::Heif(way.width, way.height, Pixels(way.width, way.height, way.paint),
+                              picture_writers::HeifCodec::Hevc, way.orientation)));
   }
 }
 
@@ -494,7 +495,8 @@ std::vector<std::uint8_t> GifClaiming(std::uint32_t width, std::uint32_t height)
 std::vector<std::uint8_t> WebpClaiming(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> webp = WebpLossless(16, 16, [](int, int) { return kRed; });
   const std::size_t at = Find(webp, "VP8L") + 9;
-  const std::uint32_t bits = (width - 1) | (height - 1) << 14 | static_cast<std::uint32_t>(webp[at + 3] & 0xF0) << 24;
+  const std::uint32_t bits =
+      (width - 1) | (height - 1) << 14 | static_cast<std::uint32_t>(webp[at + 3] & 0xF0) << 24;
   return Poked(webp, at, {ByteOf(bits, 0), ByteOf(bits, 8), ByteOf(bits, 16), ByteOf(bits, 24)});
 }
 
@@ -502,8 +504,9 @@ std::vector<std::uint8_t> WebpClaiming(std::uint32_t width, std::uint32_t height
 std::vector<std::uint8_t> HeicClaiming(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> heic = Heic(16, 16, [](int, int) { return kRed; });
   for (std::size_t at = Find(heic, "ispe"); at < heic.size();
-       at = at + 4 + Find(std::vector(heic.begin() + static_cast<std::ptrdiff_t>(at) + 4, heic.end()),
-                          "ispe")) {
+       at = at + 4 +
+            Find(std::vector(heic.begin() + static_cast<std::ptrdiff_t>(at) + 4, heic.end()),
+                 "ispe")) {
     heic = Poked(heic, at + 8,
                  {ByteOf(width, 24), ByteOf(width, 16), ByteOf(width, 8), ByteOf(width, 0),
                   ByteOf(height, 24), ByteOf(height, 16), ByteOf(height, 8), ByteOf(height, 0)});
@@ -512,7 +515,8 @@ std::vector<std::uint8_t> HeicClaiming(std::uint32_t width, std::uint32_t height
 }
 
 std::vector<std::uint8_t> CutInHalf(std::vector<std::uint8_t> file) {
-  return Cut(std::move(file), file.size() / 2);
+  const std::size_t half = file.size() / 2;
+  return Cut(std::move(file), half);
 }
 
 struct RefusalCase {
