@@ -1,7 +1,7 @@
 # The Windows installer's description (texcube.wxs, from texcube.wxs.in), which script/windows
 # hands to wixl: the version, the publisher and the home page from the project, and one "Open
 # with" entry for each picture type the Windows build reads.
-set(TEXCUBE_WINDOWS_PICTURE_TYPES .bmp .png .jpg .jpeg .gif .tga)
+set(TEXCUBE_WINDOWS_PICTURE_TYPES .bmp .jpg .jpeg .png .webp .gif)
 set(TEXCUBE_PROGID texcube.picture)
 string(REGEX REPLACE " *<.*>$" "" TEXCUBE_PUBLISHER "${TEXCUBE_MAINTAINER}")
 

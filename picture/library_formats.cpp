@@ -1,4 +1,5 @@
-// The formats the desktops read through their reference libraries, each known by its first bytes.
+// The formats the desktops read through their reference libraries, each known by its first bytes
+// (HEIC and AVIF where the build has libheif: Linux).
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -26,6 +27,7 @@ bool IsWebp(std::span<const std::uint8_t> head) {
   return At(head, 0, "RIFF") && At(head, 8, "WEBP");
 }
 
+#if TEXCUBE_READS_HEIF
 // An ISO base media file whose type box names a HEIF brand, HEVC's or AV1's, first or among the
 // compatible ones that fit in the head.
 bool IsHeif(std::span<const std::uint8_t> head) {
@@ -43,16 +45,22 @@ bool IsHeif(std::span<const std::uint8_t> head) {
   }
   return false;
 }
+#endif
 
 constexpr LibraryFormat kFormats[] = {
-    {IsJpeg, DecodeJpeg}, {IsPng, DecodePng},   {IsWebp, DecodeWebp},
-    {IsGif, DecodeGif},   {IsHeif, DecodeHeif},
+    {IsJpeg, DecodeJpeg}, {IsPng, DecodePng}, {IsWebp, DecodeWebp}, {IsGif, DecodeGif},
+#if TEXCUBE_READS_HEIF
+    {IsHeif, DecodeHeif},
+#endif
 };
 
 }  // namespace
 
 std::span<const LibraryFormat> LibraryFormats() { return kFormats; }
 
-const char* FormatsRead() { return "BMP, JPEG, PNG, WebP, GIF, HEIC or AVIF"; }
+const char* FormatsRead() {
+  return TEXCUBE_READS_HEIF ? "BMP, JPEG, PNG, WebP, GIF, HEIC or AVIF"
+                            : "BMP, JPEG, PNG, WebP or GIF";
+}
 
 }  // namespace picture::detail

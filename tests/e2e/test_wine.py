@@ -5,9 +5,10 @@ stands at the stored place with the client area inside the borders Windows' own 
 does to the picture what it does on Linux (the shared table of harness/effects.py); Escape, Alt+F4
 (Alt pressed before the viewer had the focus too) and the close box of the frame Wine draws end it
 with status 0; without the picture, one message, then a white cube; a picture named on the command
-line, and one dropped on the frame by a real X drag and drop (which Wine hands the program as
-WM_DROPFILES), whole and upright, whatever letters its name has; --help and --version on standard
-output. Frames are counted on the OpenGL client window, the child of the frame."""
+line (JPEG, PNG, WebP and GIF, each through its reference library), and one dropped on the frame
+by a real X drag and drop (which Wine hands the program as WM_DROPFILES), whole and upright,
+whatever letters its name has; --help and --version on standard output. Frames are counted on
+the OpenGL client window, the child of the frame."""
 import os
 import shutil
 
@@ -122,27 +123,42 @@ def test_without_the_picture_one_message_then_a_white_cube(wine):
     assert viewer.wait_exit(15) == 0
 
 
-def picture_faults(run, shot):
+def picture_faults(run, shot, tolerance=8):
     """Where the front face does not show quarters(800, 400) whole and upright."""
-    return upright_face_faults(shot, WIDE_QUARTERS_FACE, run.layout.centre, height=run.layout.height)
+    return upright_face_faults(shot, WIDE_QUARTERS_FACE, run.layout.centre, tolerance,
+                               height=run.layout.height)
 
 
-# A name outside ASCII reaches the program only if it reads the system's UTF-16 command line (the
-# ANSI code page has no "日") and opens the file by its UTF-16 name.
-@pytest.mark.parametrize("name", ["picture.png", "bild-ä-日本.png"], ids=["plain", "non_ascii"])
-def test_a_named_picture_shows_whole_and_upright(wine, tmp_path, name):
+# The formats the Windows build reads through their reference libraries, each as Pillow writes it:
+# the file's name, Pillow's format, its options and the lossy formats' tolerance. A name outside
+# ASCII reaches the program only if it reads the system's UTF-16 command line (the ANSI code page
+# has no "日") and opens the file by its UTF-16 name.
+NAMED_PICTURES = {
+    "png": ("picture.png", "PNG", {}, 8),
+    "jpeg": ("photo.jpg", "JPEG", {"quality": 95}, 24),
+    "webp": ("picture.webp", "WEBP", {"quality": 90}, 24),
+    "gif": ("picture.gif", "GIF", {}, 8),
+    "non_ascii": ("bild-ä-日本.png", "PNG", {}, 8),
+}
+
+
+@pytest.mark.parametrize("case", NAMED_PICTURES)
+def test_a_named_picture_shows_whole_and_upright(wine, tmp_path, case):
+    name, kind, options, tolerance = NAMED_PICTURES[case]
     folder = tmp_path / "run"
     folder.mkdir()
     shutil.copy(TEXTURE, folder / "texture1.bmp")
-    quarters(800, 400).save(folder / name, "PNG")
+    picture = quarters(800, 400)
+    (picture.quantize(4) if kind == "GIF" else picture).save(folder / name, kind, **options)
     viewer = wine.start_viewer_in(str(folder), wine.environment(),
                                   argv=[wine_harness.LAUNCHER, TEXCUBE, name])
     try:
         _, run = wine.drawing(viewer)
     except Timeout:
         raise AssertionError(f"no picture came (a message box instead?); it said {viewer.said()}")
-    shot = run.wait_for("named", lambda s: not picture_faults(run, s), "the picture whole and upright")
-    assert picture_faults(run, shot) == []
+    shot = run.wait_for(f"named-{case}", lambda s: not picture_faults(run, s, tolerance),
+                        "the picture whole and upright")
+    assert picture_faults(run, shot, tolerance) == []
     assert viewer.said() == [], "a picture that can be shown needs no word"
     wine.screen.key("Escape")
     assert viewer.wait_exit(15) == 0

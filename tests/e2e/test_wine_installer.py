@@ -25,7 +25,7 @@ VERSION = os.environ.get("VERSION")
 PUBLISHER = "texcube developers"
 PROGID = "texcube.picture"
 # The picture types the Windows build reads: each is offered "Open with texcube".
-PICTURE_TYPES = [".bmp", ".png", ".jpg", ".jpeg", ".gif", ".tga"]
+PICTURE_TYPES = [".bmp", ".jpg", ".jpeg", ".png", ".webp", ".gif"]
 FILES = ["texcube.exe", "texture1.bmp", "README.txt"]
 CLASSES = r"HKCU\Software\Classes"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"

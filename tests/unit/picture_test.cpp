@@ -129,6 +129,7 @@ std::vector<std::uint8_t> InterlacedGif(int width, int height, const Painter& pa
   return picture_writers::Gif(width, height, Pixels(width, height, paint), true);
 }
 
+#if TEXCUBE_READS_HEIF
 std::vector<std::uint8_t> Heic(int width, int height, const Painter& paint) {
   return picture_writers::Heif(width, height, Pixels(width, height, paint),
                                picture_writers::HeifCodec::Hevc);
@@ -138,6 +139,7 @@ std::vector<std::uint8_t> Avif(int width, int height, const Painter& paint) {
   return picture_writers::Heif(width, height, Pixels(width, height, paint),
                                picture_writers::HeifCodec::Av1);
 }
+#endif
 
 std::vector<std::uint8_t> Bmp(int width, int height, const Painter& paint) {
   return bmp_builder::Bitmap24(width, height, [&](int x, int y) {
@@ -225,27 +227,33 @@ TEST_P(Fitting, ThePictureIsWholeUprightAndCentredOnWhite) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, Fitting,
-    testing::Values(FitCase{"png_square_shrunk", Png, 512, 512, 0, 0, 256, 256, 0},
-                    FitCase{"png_wide", Png, 1024, 256, 0, 96, 256, 160, 0},
-                    FitCase{"png_tall_small_enlarged", Png, 32, 128, 96, 0, 160, 256, 0},
-                    FitCase{"png_exact", Png, 256, 256, 0, 0, 256, 256, 0},
-                    FitCase{"png_interlaced_tall", InterlacedPng, 300, 700, 73, 0, 183, 256, 0},
-                    FitCase{"jpeg_wide", Jpeg, 600, 300, 0, 64, 256, 192, 24},
-                    // 1/8 of its size is still larger than the texture: decoded at that scale
-                    FitCase{"jpeg_large_tall", Jpeg, 2400, 4000, 51, 0, 205, 256, 24},
-                    FitCase{"jpeg_progressive_odd", ProgressiveJpeg, 1001, 999, 0, 0, 256, 255, 24},
-                    FitCase{"jpeg_small_enlarged", Jpeg, 200, 100, 0, 64, 256, 192, 24},
-                    FitCase{"webp_lossless_tall", WebpLossless, 200, 400, 64, 0, 192, 256, 0},
-                    FitCase{"webp_lossy_wide", WebpLossy, 1000, 500, 0, 64, 256, 192, 24},
-                    FitCase{"gif_wide", Gif, 500, 250, 0, 64, 256, 192, 0},
-                    FitCase{"gif_interlaced_tall", InterlacedGif, 90, 270, 85, 0, 170, 256, 0},
-                    FitCase{"heic_wide", Heic, 640, 320, 0, 64, 256, 192, 24},
-                    FitCase{"avif_tall", Avif, 320, 640, 64, 0, 192, 256, 24},
-                    FitCase{"bmp_wide_whole", Bmp, 800, 400, 0, 64, 256, 192, 0},
-                    FitCase{"bmp_small_enlarged", Bmp, 64, 64, 0, 0, 256, 256, 0}),
-    [](const testing::TestParamInfo<FitCase>& shape) { return shape.param.name; });
+const FitCase kShapes[] = {
+    {"png_square_shrunk", Png, 512, 512, 0, 0, 256, 256, 0},
+    {"png_wide", Png, 1024, 256, 0, 96, 256, 160, 0},
+    {"png_tall_small_enlarged", Png, 32, 128, 96, 0, 160, 256, 0},
+    {"png_exact", Png, 256, 256, 0, 0, 256, 256, 0},
+    {"png_interlaced_tall", InterlacedPng, 300, 700, 73, 0, 183, 256, 0},
+    {"jpeg_wide", Jpeg, 600, 300, 0, 64, 256, 192, 24},
+    // 1/8 of its size is still larger than the texture: decoded at that scale
+    {"jpeg_large_tall", Jpeg, 2400, 4000, 51, 0, 205, 256, 24},
+    {"jpeg_progressive_odd", ProgressiveJpeg, 1001, 999, 0, 0, 256, 255, 24},
+    {"jpeg_small_enlarged", Jpeg, 200, 100, 0, 64, 256, 192, 24},
+    {"webp_lossless_tall", WebpLossless, 200, 400, 64, 0, 192, 256, 0},
+    {"webp_lossy_wide", WebpLossy, 1000, 500, 0, 64, 256, 192, 24},
+    {"gif_wide", Gif, 500, 250, 0, 64, 256, 192, 0},
+    {"gif_interlaced_tall", InterlacedGif, 90, 270, 85, 0, 170, 256, 0},
+#if TEXCUBE_READS_HEIF
+    {"heic_wide", Heic, 640, 320, 0, 64, 256, 192, 24},
+    {"avif_tall", Avif, 320, 640, 64, 0, 192, 256, 24},
+#endif
+    {"bmp_wide_whole", Bmp, 800, 400, 0, 64, 256, 192, 0},
+    {"bmp_small_enlarged", Bmp, 64, 64, 0, 0, 256, 256, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Fitting, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<FitCase>& shape) {
+                           return shape.param.name;
+                         });
 
 // A JPEG with an Exif block that records `orientation`, as a camera writes it after the start.
 std::vector<std::uint8_t> JpegSeen(int orientation, int width, int height, const Painter& stored) {
@@ -306,6 +314,7 @@ TEST(FittingDetail, AJpegIsTurnedAsItsExifOrientationSays) {
   }
 }
 
+#if TEXCUBE_READS_HEIF
 // HEIC's own rotation and mirror boxes (irot, imir) turn it the same way.
 TEST(FittingDetail, AHeicIsTurnedAsItsTransformsSay) {
   for (const Stored& way : kStoredWays) {
@@ -315,6 +324,7 @@ TEST(FittingDetail, AHeicIsTurnedAsItsTransformsSay) {
                               picture_writers::HeifCodec::Hevc, way.orientation)));
   }
 }
+#endif
 
 // A one-pixel checkerboard halved averages to grey: every source pixel counts, none is picked.
 TEST(FittingDetail, ShrinkingAveragesTheArea) {
@@ -343,12 +353,14 @@ TEST(FittingDetail, TransparencyShowsWhite) {
     Rgba right;
     int tolerance;
   } cases[] = {
-      {"png", Png, halfSeeThrough, {255, 127, 127}, 1},
-      {"webp_lossless", WebpLossless, halfSeeThrough, {255, 127, 127}, 1},
-      {"webp_lossy", WebpLossy, halfSeeThrough, {255, 127, 127}, 24},
-      {"gif", Gif, seeThroughOrNot, kRed, 0},
-      {"heic", Heic, halfSeeThrough, {255, 127, 127}, 24},
-      {"avif", Avif, halfSeeThrough, {255, 127, 127}, 24},
+    {"png", Png, halfSeeThrough, {255, 127, 127}, 1},
+    {"webp_lossless", WebpLossless, halfSeeThrough, {255, 127, 127}, 1},
+    {"webp_lossy", WebpLossy, halfSeeThrough, {255, 127, 127}, 24},
+    {"gif", Gif, seeThroughOrNot, kRed, 0},
+#if TEXCUBE_READS_HEIF
+    {"heic", Heic, halfSeeThrough, {255, 127, 127}, 24},
+    {"avif", Avif, halfSeeThrough, {255, 127, 127}, 24},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -500,6 +512,7 @@ std::vector<std::uint8_t> WebpClaiming(std::uint32_t width, std::uint32_t height
   return Poked(webp, at, {ByteOf(bits, 0), ByteOf(bits, 8), ByteOf(bits, 16), ByteOf(bits, 24)});
 }
 
+#if TEXCUBE_READS_HEIF
 // A 16x16 HEIC whose image size properties (ispe, one an item) claim another size.
 std::vector<std::uint8_t> HeicClaiming(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> heic = Heic(16, 16, [](int, int) { return kRed; });
@@ -513,6 +526,7 @@ std::vector<std::uint8_t> HeicClaiming(std::uint32_t width, std::uint32_t height
   }
   return heic;
 }
+#endif
 
 std::vector<std::uint8_t> CutInHalf(std::vector<std::uint8_t> file) {
   const std::size_t half = file.size() / 2;
@@ -537,110 +551,113 @@ TEST_P(Refusals, AreRefusedWithTheirReason) {
   EXPECT_TRUE(fitted.rgb.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, Refusals,
-    testing::Values(
-        RefusalCase{"empty", [] { return std::vector<std::uint8_t>{}; }, PictureError::Empty},
-        RefusalCase{"text", [] { return Text("hello"); }, PictureError::UnknownFormat},
-        RefusalCase{"png_wrong_signature",
-                    [] {
-                      auto file = Grey(16, 16);
-                      file[1] = 'X';
-                      return file;
-                    },
-                    PictureError::UnknownFormat},
-        RefusalCase{"png_cut_in_header", [] { return Cut(Grey(16, 16), 20); },
-                    PictureError::Damaged},
-        RefusalCase{"png_cut_in_pixels", [] { return Cut(Grey(64, 64), 200); },
-                    PictureError::Damaged},
-        RefusalCase{"jpeg_cut_in_header",
-                    [] { return Cut(Jpeg(64, 64, [](int, int) { return kRed; }), 100); },
-                    PictureError::Damaged},
-        RefusalCase{"png_bomb_100000_a_side", [] { return PngClaiming(100000, 100000); },
-                    PictureError::TooLarge},
-        RefusalCase{"png_over_256_megapixels", [] { return PngClaiming(16384, 16385); },
-                    PictureError::TooLarge},
-        RefusalCase{"png_over_the_side_limit", [] { return PngClaiming(65536, 16); },
-                    PictureError::TooLarge},
-        RefusalCase{"png_no_pixels", [] { return PngClaiming(0, 16); }, PictureError::Damaged},
-        RefusalCase{"bmp_over_the_side_limit",
-                    [] {
-                      bmp_builder::Layout layout;
-                      layout.width = 70000;
-                      layout.height = 2;
-                      layout.pixels.resize(16);
-                      return bmp_builder::Build(layout);
-                    },
-                    PictureError::TooLarge},
-        RefusalCase{"bmp_no_pixels",
-                    [] {
-                      bmp_builder::Layout layout;
-                      layout.width = 4;
-                      layout.height = 0;
-                      layout.pixels.resize(16);
-                      return bmp_builder::Build(layout);
-                    },
-                    PictureError::NoPixels},
-        RefusalCase{"bmp_cut_in_header",
-                    [] { return Cut(Bmp(4, 4, [](int, int) { return kRed; }), 30); },
-                    PictureError::Bitmap},
-        // The decoder has room for 256 codes a Huffman table and would write past it, whether
-        // it reads the table with the header or between scans.
-        RefusalCase{"jpeg_huffman_table_over_256_codes",
-                    [] { return RedJpegWith(LargeUnusedTable(), Place::AfterTheStart); },
-                    PictureError::Damaged},
-        RefusalCase{"jpeg_huffman_table_over_256_codes_after_the_scan",
-                    [] { return RedJpegWith(LargeUnusedTable(), Place::BeforeTheEnd); },
-                    PictureError::Damaged},
-        RefusalCase{"jpeg_huffman_table_over_256_codes_as_found",
-                    [] { return kHuffmanTableAsFound; }, PictureError::Damaged},
-        // The decoder would set aside the gigabyte a chunk claims before it finds the bytes
-        // missing.
-        // Each library's format, damaged the ways a download or a forger damages it.
-        RefusalCase{"jpeg_cut_in_the_pixels", [] { return CutInHalf(Photo(Jpeg)); },
-                    PictureError::Damaged},
-        RefusalCase{"jpeg_progressive_cut", [] { return CutInHalf(Photo(ProgressiveJpeg)); },
-                    PictureError::Damaged},
-        RefusalCase{"jpeg_wrong_signature", [] { return Poked(Photo(Jpeg), 2, {0x00}); },
-                    PictureError::UnknownFormat},
-        RefusalCase{"jpeg_bomb_65500_a_side", [] { return JpegClaiming(65500, 65500); },
-                    PictureError::TooLarge},
-        RefusalCase{"jpeg_16384_square_of_a_few_bytes", [] { return JpegClaiming(16384, 16384); },
-                    PictureError::Damaged},
-        RefusalCase{"jpeg_no_pixels", [] { return JpegClaiming(0, 16); }, PictureError::Damaged},
-        RefusalCase{"png_wide_cut_in_the_pixels", [] { return CutInHalf(Photo(Png)); },
-                    PictureError::Damaged},
-        RefusalCase{"webp_cut", [] { return CutInHalf(Photo(WebpLossy)); }, PictureError::Damaged},
-        RefusalCase{"webp_lossless_cut", [] { return CutInHalf(Photo(WebpLossless)); },
-                    PictureError::Damaged},
-        RefusalCase{"webp_wrong_signature", [] { return Poked(Photo(WebpLossy), 11, {'Q'}); },
-                    PictureError::UnknownFormat},
-        RefusalCase{"gif_cut", [] { return CutInHalf(Photo(Gif)); }, PictureError::Damaged},
-        RefusalCase{"gif_wrong_signature", [] { return Poked(Photo(Gif), 4, {'8'}); },
-                    PictureError::UnknownFormat},
-        RefusalCase{"gif_bomb_65535_a_side", [] { return GifClaiming(65535, 65535); },
-                    PictureError::TooLarge},
-        RefusalCase{"gif_no_pixels", [] { return GifClaiming(0, 16); }, PictureError::NoPixels},
-        RefusalCase{"heic_cut", [] { return CutInHalf(Photo(Heic)); }, PictureError::Damaged},
-        RefusalCase{"avif_cut", [] { return CutInHalf(Photo(Avif)); }, PictureError::Damaged},
-        RefusalCase{"heic_wrong_signature", [] { return Poked(Photo(Heic), 7, {'q'}); },
-                    PictureError::UnknownFormat},
-        RefusalCase{"heic_bomb_100000_a_side", [] { return HeicClaiming(100000, 100000); },
-                    PictureError::TooLarge},
-        RefusalCase{"heic_over_64_megapixels", [] { return HeicClaiming(8192, 8193); },
-                    PictureError::TooLarge},
-        RefusalCase{"bmp_over_64_megapixels",
-                    [] {
-                      bmp_builder::Layout layout;
-                      layout.width = 8192;
-                      layout.height = 8193;
-                      layout.pixels.resize(16);
-                      return bmp_builder::Build(layout);
-                    },
-                    PictureError::TooLarge},
-        RefusalCase{"png_chunk_longer_than_the_file", [] { return PngWithPixelChunkOf(1u << 30); },
-                    PictureError::Damaged}),
-    [](const testing::TestParamInfo<RefusalCase>& file) { return file.param.name; });
+const RefusalCase kRefusals[] = {
+    RefusalCase{"empty", [] { return std::vector<std::uint8_t>{}; }, PictureError::Empty},
+    RefusalCase{"text", [] { return Text("hello"); }, PictureError::UnknownFormat},
+    RefusalCase{"png_wrong_signature",
+                [] {
+                  auto file = Grey(16, 16);
+                  file[1] = 'X';
+                  return file;
+                },
+                PictureError::UnknownFormat},
+    RefusalCase{"png_cut_in_header", [] { return Cut(Grey(16, 16), 20); }, PictureError::Damaged},
+    RefusalCase{"png_cut_in_pixels", [] { return Cut(Grey(64, 64), 200); }, PictureError::Damaged},
+    RefusalCase{"jpeg_cut_in_header",
+                [] { return Cut(Jpeg(64, 64, [](int, int) { return kRed; }), 100); },
+                PictureError::Damaged},
+    RefusalCase{"png_bomb_100000_a_side", [] { return PngClaiming(100000, 100000); },
+                PictureError::TooLarge},
+    RefusalCase{"png_over_256_megapixels", [] { return PngClaiming(16384, 16385); },
+                PictureError::TooLarge},
+    RefusalCase{"png_over_the_side_limit", [] { return PngClaiming(65536, 16); },
+                PictureError::TooLarge},
+    RefusalCase{"png_no_pixels", [] { return PngClaiming(0, 16); }, PictureError::Damaged},
+    RefusalCase{"bmp_over_the_side_limit",
+                [] {
+                  bmp_builder::Layout layout;
+                  layout.width = 70000;
+                  layout.height = 2;
+                  layout.pixels.resize(16);
+                  return bmp_builder::Build(layout);
+                },
+                PictureError::TooLarge},
+    RefusalCase{"bmp_no_pixels",
+                [] {
+                  bmp_builder::Layout layout;
+                  layout.width = 4;
+                  layout.height = 0;
+                  layout.pixels.resize(16);
+                  return bmp_builder::Build(layout);
+                },
+                PictureError::NoPixels},
+    RefusalCase{"bmp_cut_in_header",
+                [] { return Cut(Bmp(4, 4, [](int, int) { return kRed; }), 30); },
+                PictureError::Bitmap},
+    // The decoder has room for 256 codes a Huffman table and would write past it, whether
+    // it reads the table with the header or between scans.
+    RefusalCase{"jpeg_huffman_table_over_256_codes",
+                [] { return RedJpegWith(LargeUnusedTable(), Place::AfterTheStart); },
+                PictureError::Damaged},
+    RefusalCase{"jpeg_huffman_table_over_256_codes_after_the_scan",
+                [] { return RedJpegWith(LargeUnusedTable(), Place::BeforeTheEnd); },
+                PictureError::Damaged},
+    RefusalCase{"jpeg_huffman_table_over_256_codes_as_found", [] { return kHuffmanTableAsFound; },
+                PictureError::Damaged},
+    // The decoder would set aside the gigabyte a chunk claims before it finds the bytes
+    // missing.
+    // Each library's format, damaged the ways a download or a forger damages it.
+    RefusalCase{"jpeg_cut_in_the_pixels", [] { return CutInHalf(Photo(Jpeg)); },
+                PictureError::Damaged},
+    RefusalCase{"jpeg_progressive_cut", [] { return CutInHalf(Photo(ProgressiveJpeg)); },
+                PictureError::Damaged},
+    RefusalCase{"jpeg_wrong_signature", [] { return Poked(Photo(Jpeg), 2, {0x00}); },
+                PictureError::UnknownFormat},
+    RefusalCase{"jpeg_bomb_65500_a_side", [] { return JpegClaiming(65500, 65500); },
+                PictureError::TooLarge},
+    RefusalCase{"jpeg_16384_square_of_a_few_bytes", [] { return JpegClaiming(16384, 16384); },
+                PictureError::Damaged},
+    RefusalCase{"jpeg_no_pixels", [] { return JpegClaiming(0, 16); }, PictureError::Damaged},
+    RefusalCase{"png_wide_cut_in_the_pixels", [] { return CutInHalf(Photo(Png)); },
+                PictureError::Damaged},
+    RefusalCase{"webp_cut", [] { return CutInHalf(Photo(WebpLossy)); }, PictureError::Damaged},
+    RefusalCase{"webp_lossless_cut", [] { return CutInHalf(Photo(WebpLossless)); },
+                PictureError::Damaged},
+    RefusalCase{"webp_wrong_signature", [] { return Poked(Photo(WebpLossy), 11, {'Q'}); },
+                PictureError::UnknownFormat},
+    RefusalCase{"gif_cut", [] { return CutInHalf(Photo(Gif)); }, PictureError::Damaged},
+    RefusalCase{"gif_wrong_signature", [] { return Poked(Photo(Gif), 4, {'8'}); },
+                PictureError::UnknownFormat},
+    RefusalCase{"gif_bomb_65535_a_side", [] { return GifClaiming(65535, 65535); },
+                PictureError::TooLarge},
+    RefusalCase{"gif_no_pixels", [] { return GifClaiming(0, 16); }, PictureError::NoPixels},
+#if TEXCUBE_READS_HEIF
+    RefusalCase{"heic_cut", [] { return CutInHalf(Photo(Heic)); }, PictureError::Damaged},
+    RefusalCase{"avif_cut", [] { return CutInHalf(Photo(Avif)); }, PictureError::Damaged},
+    RefusalCase{"heic_wrong_signature", [] { return Poked(Photo(Heic), 7, {'q'}); },
+                PictureError::UnknownFormat},
+    RefusalCase{"heic_bomb_100000_a_side", [] { return HeicClaiming(100000, 100000); },
+                PictureError::TooLarge},
+    RefusalCase{"heic_over_64_megapixels", [] { return HeicClaiming(8192, 8193); },
+                PictureError::TooLarge},
+#endif
+    RefusalCase{"bmp_over_64_megapixels",
+                [] {
+                  bmp_builder::Layout layout;
+                  layout.width = 8192;
+                  layout.height = 8193;
+                  layout.pixels.resize(16);
+                  return bmp_builder::Build(layout);
+                },
+                PictureError::TooLarge},
+    RefusalCase{"png_chunk_longer_than_the_file", [] { return PngWithPixelChunkOf(1u << 30); },
+                PictureError::Damaged},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, Refusals, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<RefusalCase>& file) {
+                           return file.param.name;
+                         });
 
 // A 16x16 picture needs 784 bytes of pixel stream: the rest of one that inflates to 8 MiB (or
 // gigabytes) is never inflated.
