@@ -99,6 +99,9 @@ class SdlEventOrder : public ::testing::Test {
       done = false;  // come straight back: the loop must not sleep in a test
     };
     Drain();  // what showing the window queued
+    // Some releases of SDL give a window the focus as it shows, even under the dummy driver: each
+    // case starts from a window without it.
+    Feed({kFocusOut});
   }
   void TearDown() override {
     if (app) app->Finish();
