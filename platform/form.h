@@ -55,7 +55,7 @@ class TForm : public TObject {
   // The window, created hidden the first time anyone asks for it.
   HWND Handle();
   bool HandleAllocated() const { return handle_ != kNoWindow; }
-  // True exactly while the window system reports this form's window as the active one.
+  // True while this form's window is the active one, as of the last event taken from the queue.
   bool Active() const;
   int ClientWidth() const;
   int ClientHeight() const;

@@ -136,8 +136,9 @@ class Platform {
   virtual void ShowWindow(HWND window) = 0;
   virtual void HideWindow(HWND window) = 0;
   virtual void DestroyWindow(HWND window) = 0;
-  // True exactly while the window system reports the window as the active one (focused, not
-  // minimised).
+  // True while the window is the active one (shown, focused, not minimised) as of the last event
+  // taken from the queue: an event is handled in the state it arrived in, even when the window
+  // system has moved on since (a press queued before the focus came is a press while inactive).
   virtual bool IsWindowActive(HWND window) = 0;
   // The drawable size in pixels (on high-density displays, more than the window's logical size).
   virtual ClientSize GetClientSize(HWND window) = 0;

@@ -15,6 +15,7 @@
 #include "platform/message_text.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/video_driver.h"
+#include "platform/sdl/window_activity.h"
 #ifdef _WIN32
 #include "platform/sdl/windows_close_key.h"
 #else
@@ -168,6 +169,7 @@ SDL_Window* SdlPlatform::CreateNativeWindow(bool withOpenGL) {
 HWND SdlPlatform::CreateHiddenWindow(const WindowPlacement& placement) {
   if (window_ != nullptr) return kNoWindow;  // one window is all this program has
   placement_ = placement;
+  activity_.Reset();
   window_ = CreateNativeWindow(false);
   if (window_ == nullptr) {
     Echo(std::string("cannot create the window: ") + SDL_GetError());
@@ -224,14 +226,13 @@ void SdlPlatform::DestroyWindow(HWND window) {
   if (WindowOf(window) == nullptr) return;
   SDL_DestroyWindow(window_);
   window_ = nullptr;
+  activity_.Reset();
 }
 
+// As the events taken so far tell it, not as the window system has it now: each event is judged
+// by the state it arrived in.
 bool SdlPlatform::IsWindowActive(HWND window) {
-  SDL_Window* native = WindowOf(window);
-  if (native == nullptr) return false;
-  const std::uint32_t flags = SDL_GetWindowFlags(native);
-  return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & SDL_WINDOW_INPUT_FOCUS) != 0 &&
-         (flags & SDL_WINDOW_MINIMIZED) == 0;
+  return WindowOf(window) != nullptr && activity_.Active();
 }
 
 ClientSize SdlPlatform::GetClientSize(HWND window) {
@@ -343,19 +344,23 @@ Event Translate(const SDL_Event& sdl, SDL_Window* window) {
 
 }  // namespace
 
+Event SdlPlatform::Take(const SDL_Event& sdl) {
+  FitFrameToPlacement();
+  activity_.Follow(sdl, window_ != nullptr ? SDL_GetWindowID(window_) : 0);
+  return Translate(sdl, window_);
+}
+
 bool SdlPlatform::PeekEvent(Event& event) {
   SDL_Event sdl;
   if (SDL_PollEvent(&sdl) == 0) return false;
-  FitFrameToPlacement();
-  event = Translate(sdl, window_);
+  event = Take(sdl);
   return true;
 }
 
 WaitResult SdlPlatform::WaitEvent(Event& event) {
   SDL_Event sdl;
   if (SDL_WaitEvent(&sdl) == 0) return WaitResult::Failed;
-  FitFrameToPlacement();
-  event = Translate(sdl, window_);
+  event = Take(sdl);
   return WaitResult::Taken;
 }
 
@@ -386,6 +391,7 @@ bool SdlPlatform::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR
   SDL_DestroyWindow(window_);
   window_ = formatted_;
   formatted_ = nullptr;
+  activity_.Reset();
   pixelFormatSet_ = true;
   return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/sdl/window_activity.h"
 
 struct SDL_Window;
 
@@ -58,6 +59,8 @@ class SdlPlatform final : public Platform {
   SDL_Window* WindowOf(HDC dc) const;
   SDL_Window* CreateNativeWindow(bool withOpenGL);
   void FitFrameToPlacement();
+  // One event as SDL queued it, translated, with the window's active state brought up to it.
+  Event Take(const SDL_Event& sdl);
   void Echo(const std::string& text) const;
   void ShowBox(std::uint32_t flags, const std::string& text, const std::string& caption,
                bool owned);
@@ -70,6 +73,7 @@ class SdlPlatform final : public Platform {
   SDL_Window* formatted_ = nullptr;
   bool pixelFormatSet_ = false;
   bool framePending_ = false;  // shown, but no window manager's frame fitted to the placement yet
+  WindowActivity activity_;
   std::map<std::uintptr_t, void*> contexts_;
   std::uintptr_t nextContextId_ = 1;
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -69,16 +70,17 @@ EM_BOOL OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* key, void* userDa
   return mapped->keptFromBrowser ? EM_TRUE : EM_FALSE;
 }
 
-// Focus and visibility only change whether frames are drawn: the loop needs waking to look. The
-// focus moving anywhere in the page counts: the canvas's buttons keep the viewer active too.
+// Focus and visibility change whether the viewer is active: the state as it is now is queued, so
+// that the events before it are still handled in the state they came in. The focus moving
+// anywhere in the page counts: the canvas's buttons keep the viewer active too.
 EM_BOOL OnFocusChange(int /*type*/, const EmscriptenFocusEvent* /*focus*/, void* userData) {
-  PlatformOf(userData).Post(Event{EventKind::Other});
+  PlatformOf(userData).PostActiveState();
   return EM_FALSE;
 }
 
 EM_BOOL OnVisibilityChange(int /*type*/, const EmscriptenVisibilityChangeEvent* /*change*/,
                            void* userData) {
-  PlatformOf(userData).Post(Event{EventKind::Other});
+  PlatformOf(userData).PostActiveState();
   return EM_FALSE;
 }
 
@@ -233,6 +235,7 @@ void WebPlatform::ShowWindow(HWND window) {
   if (window != kTheWindow || !windowCreated_) return;
   Listen();
   texcube_page_focus(canvas_.c_str());
+  PostActiveState();  // the page may have had the focus on the canvas already
 }
 
 void WebPlatform::HideWindow(HWND /*window*/) {}
@@ -245,12 +248,13 @@ void WebPlatform::DestroyWindow(HWND window) {
   }
   listening_ = false;
   windowCreated_ = false;
+  active_ = false;
   queue_.clear();
   texcube_page_show_end_note();
 }
 
 bool WebPlatform::IsWindowActive(HWND window) {
-  return window == kTheWindow && windowCreated_ && texcube_page_is_active() != 0;
+  return window == kTheWindow && windowCreated_ && active_;
 }
 
 ClientSize WebPlatform::GetClientSize(HWND window) {
@@ -292,8 +296,12 @@ ClientPoint WebPlatform::InCanvasPixels(long cssX, long cssY) const {
 
 // --- the message queue ---------------------------------------------------------------------
 
-void WebPlatform::Post(const Event& event) {
-  queue_.push_back(event);
+void WebPlatform::Post(const Event& event) { Enqueue(Queued{event, std::nullopt}); }
+
+void WebPlatform::PostActiveState() { Enqueue(Queued{Event{EventKind::Other}, PageIsActive()}); }
+
+void WebPlatform::Enqueue(Queued queued) {
+  queue_.push_back(std::move(queued));
   if (loopPaused_) {
     loopPaused_ = false;
     emscripten_resume_main_loop();
@@ -301,10 +309,10 @@ void WebPlatform::Post(const Event& event) {
 }
 
 void WebPlatform::TakeChosenFile(std::string name) {
-  const auto isDrop = [](const Event& event) { return event.kind == EventKind::DropFile; };
+  const auto isDrop = [](const Queued& queued) { return queued.event.kind == EventKind::DropFile; };
   const auto queued = std::find_if(queue_.begin(), queue_.end(), isDrop);
   if (queued != queue_.end()) {
-    queued->dropped.name = std::move(name);
+    queued->event.dropped.name = std::move(name);
     return;
   }
   Event event{EventKind::DropFile};
@@ -314,7 +322,9 @@ void WebPlatform::TakeChosenFile(std::string name) {
 
 bool WebPlatform::PeekEvent(Event& event) {
   if (queue_.empty()) return false;
-  event = queue_.front();
+  const Queued& next = queue_.front();
+  if (next.activeFrom) active_ = *next.activeFrom;
+  event = next.event;
   queue_.pop_front();
   return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -32,7 +33,8 @@ class WebPlatform final : public Platform {
   void HideWindow(HWND window) override;
   // Stops listening to the page and leaves the last frame with a note under it.
   void DestroyWindow(HWND window) override;
-  // The page is visible, the browser window has the focus and the canvas holds it.
+  // The page is visible, the browser window has the focus and the canvas (or one of its
+  // buttons) holds it, as of the last focus or visibility change taken from the queue.
   bool IsWindowActive(HWND window) override;
   ClientSize GetClientSize(HWND window) override;
 
@@ -59,6 +61,8 @@ class WebPlatform final : public Platform {
 
   // Called by the page's event callbacks.
   void Post(const Event& event);
+  // Queues the page's active state as it is now; the viewer takes it up when it takes the event.
+  void PostActiveState();
   // A file the user chose or dropped on the canvas, its bytes already at kChosenFilePath; `name`
   // is the user's name for it. Queued as a dropped file; one still queued from before becomes
   // this one, since the bytes at the path are now this one's.
@@ -73,6 +77,12 @@ class WebPlatform final : public Platform {
   const std::string& CanvasSelector() const { return canvas_; }
 
  private:
+  // One queued event, and the active state that holds from it on (none: unchanged).
+  struct Queued {
+    Event event;
+    std::optional<bool> activeFrom;
+  };
+  void Enqueue(Queued queued);
   void Echo(const std::string& text) const;
   void Listen();
 
@@ -83,7 +93,8 @@ class WebPlatform final : public Platform {
   bool pixelFormatSet_ = false;
   PIXELFORMATDESCRIPTOR format_{};
   int context_ = 0;  // the WebGL context's handle; 0 for none
-  std::deque<Event> queue_;
+  std::deque<Queued> queue_;
+  bool active_ = false;
   bool loopPaused_ = false;
   NotchCounter wheel_;
   TouchGesture touch_;

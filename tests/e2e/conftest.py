@@ -10,6 +10,7 @@ import pytest
 sys.path.insert(0, os.path.dirname(__file__))
 
 from harness import placement  # noqa: E402
+from harness.another_user import AnotherUser  # noqa: E402
 from harness import wine as wine_harness  # noqa: E402
 from harness.desktops import Weston, X11Desktop, start_window_manager  # noqa: E402
 from harness.effects import Running  # noqa: E402
@@ -56,6 +57,15 @@ def make_desktop(tmp_path, artifacts, request):
     yield make
     for desktop in reversed(made):
         desktop.close()
+
+
+@pytest.fixture
+def another_user():
+    """Starts the viewer as a user who cannot read a file of mode 000 (nobody, when the tests run as
+    root); its home goes with the test."""
+    user = AnotherUser()
+    yield user
+    user.close()
 
 
 @pytest.fixture

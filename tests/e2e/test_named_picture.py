@@ -151,47 +151,29 @@ BAD_FILES = [
 ]
 
 
-def as_nobody(desktop, tmp_path):
-    """Root reads through any file mode: the viewer then runs as nobody, a copy of it where nobody
-    may run it, with a home of its own. Returns (environment, Viewer arguments)."""
-    env = desktop.environment()
-    if os.geteuid() != 0:
-        return env, {}
-    os.chmod(tmp_path, 0o755)
-    home = tmp_path / "home"
-    home.mkdir()
-    program = str(home / "texcube")
-    shutil.copy(TEXCUBE, program)
-    os.chown(home, 65534, 65534)
-    os.chown(program, 65534, 65534)
-    env["HOME"] = str(home)
-    return env, {"program": program}
-
-
 @pytest.mark.parametrize("case, name, make, reason", BAD_FILES, ids=[case[0] for case in BAD_FILES])
-def test_a_picture_that_cannot_be_shown_is_one_message_then_a_white_cube(desktop, tmp_path, case,
-                                                                         name, make, reason):
-    env, nobody = as_nobody(desktop, tmp_path) if case == "unreadable" else (None, {})
-    if nobody:
+def test_a_picture_that_cannot_be_shown_is_one_message_then_a_white_cube(desktop, another_user,
+                                                                         tmp_path, case, name,
+                                                                         make, reason):
+    if case == "unreadable":
         folder = tmp_path / "run"
         folder.mkdir()
         shutil.copy(TEXTURE, folder / "texture1.bmp")
         make(str(folder / name))
-        os.chmod(folder, 0o755)
-        viewer = desktop.start_viewer_in(
-            str(folder), env, argv=["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                    nobody["program"], name])
+        if not another_user.is_needed:
+            assert not os.access(folder / name, os.R_OK), "this user reads mode 000"
+        viewer = another_user.start_viewer_in(desktop, str(folder), desktop.environment(), [name])
     else:
-        viewer = start_with(desktop, tmp_path, name, make, env)
-        if case == "unreadable":
-            assert not os.access(tmp_path / "run" / name, os.R_OK), "this user reads mode 000"
+        viewer = start_with(desktop, tmp_path, name, make)
     desktop.answer_message("texcube")
     window = desktop.viewer_window(viewer)
     desktop.frames(window).wait_frames(5, "frames after the message")
     shot = desktop.wait_for_shot(case, lambda s: not face_faults(s, WHITE_FACE), "a white cube")
     assert face_faults(shot, WHITE_FACE) == [], "neither the picture nor texture1.bmp may show"
     assert viewer.running(), "the viewer is gone"
-    assert viewer.said() == [f'texcube: Cannot show "{name}": {reason}.'], "one message, its reason"
+    # Only the viewer's own lines: Mesa or a toolkit may write to the same standard error.
+    assert viewer.said(own=True) == [f'texcube: Cannot show "{name}": {reason}.'], \
+        "one message, its reason"
     desktop.screen.key("Escape")
     assert viewer.wait_exit() == 0
 

@@ -10,7 +10,7 @@ import pytest
 
 from harness.pictures import BLACK, WHITE, YELLOW, close_to
 from harness.scene import CENTRE
-from harness.viewer import TEXCUBE, TEXTURE
+from harness.viewer import TEXTURE
 
 ROW_BYTES = 256 * 3  # the bundled picture: 256x256, 24 bits, bottom-up, pixels at byte 54
 
@@ -68,8 +68,9 @@ CASES = [
 ]
 
 
-def run_case(desktop, tmp_path, name):
-    """Starts the viewer next to the broken file; returns the viewer."""
+def run_case(desktop, tmp_path, name, another_user=None):
+    """Starts the viewer next to the broken file; returns the viewer. The unreadable one needs
+    `another_user`, who cannot read it."""
     env = desktop.environment()
     folder = tmp_path / f"case-{name}"
     folder.mkdir()
@@ -79,32 +80,17 @@ def run_case(desktop, tmp_path, name):
         open(path, "wb").write(maker)
     else:
         maker(path)
-    program = None
     if name == "unreadable":
-        if os.geteuid() != 0:
+        if not another_user.is_needed:
             assert not os.access(path, os.R_OK), f"this user reads {path} despite its mode 000"
-        else:
-            # Root reads any file whatever its mode: run the viewer as nobody, with a home of its
-            # own (given root's, Mesa says on standard error it cannot make its shader cache). The
-            # viewer is copied where nobody can run it (the build tree may be root's alone).
-            os.chmod(tmp_path, 0o755)
-            os.chmod(folder, 0o755)
-            home = tmp_path / "home"
-            home.mkdir(exist_ok=True)
-            program = str(home / "texcube")
-            shutil.copy(TEXCUBE, program)
-            os.chown(home, 65534, 65534)
-            os.chown(program, 65534, 65534)
-            env["HOME"] = str(home)
-            return desktop.start_viewer_in(str(folder), env, launcher="setpriv",
-                                           launcher_args=["--reuid=65534", "--regid=65534",
-                                                          "--clear-groups"], program=program)
+        return another_user.start_viewer_in(desktop, str(folder), env)
     return desktop.start_viewer_in(str(folder), env)
 
 
 @pytest.mark.parametrize("name, reason, face", CASES, ids=[case[0] for case in CASES])
-def test_a_broken_picture_is_refused_or_read_never_a_crash(desktop, tmp_path, name, reason, face):
-    viewer = run_case(desktop, tmp_path, name)
+def test_a_broken_picture_is_refused_or_read_never_a_crash(desktop, another_user, tmp_path, name,
+                                                           reason, face):
+    viewer = run_case(desktop, tmp_path, name, another_user)
     if reason is not None:
         desktop.answer_message("texcube")
     window = desktop.viewer_window(viewer)
@@ -114,7 +100,7 @@ def test_a_broken_picture_is_refused_or_read_never_a_crash(desktop, tmp_path, na
         lambda s: all(close_to(s.at(CENTRE[0] + dx, CENTRE[1] + dy), rgb) for dx, dy, rgb in face),
         f"the face to show {face}")
     assert viewer.running(), f"{name}: the viewer is gone"
-    said = viewer.said()
+    said = viewer.said(own=True)  # Mesa or a toolkit may write to the same standard error
     if reason is None:
         assert said == [], f"{name}: unexpected messages"
     else:

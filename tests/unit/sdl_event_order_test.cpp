@@ -1,0 +1,152 @@
+// The SDL backend under SDL's dummy video driver, fed window and pointer events pushed onto its
+// queue in one batch, as one pump of the window system leaves them: each press is handled with the
+// active state that stood when it was queued, whatever SDL's window flags say by then.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+using platform::MouseButton;
+using platform::TObject;
+
+// A form that notes, for each press, whether it was handled as a press on the active window: the
+// main form begins a drag on exactly those.
+class PressRecorder : public platform::TForm {
+ public:
+  explicit PressRecorder(platform::TApplication& owner) : TForm(owner) {
+    ReadDescription(platform::FormDescription<PressRecorder>{
+        .placement = {.left = 10, .top = 10, .width = 200, .height = 150, .caption = kCaption},
+        .OnCreate = nullptr,
+        .OnDestroy = nullptr,
+        .OnKeyDown = nullptr,
+        .OnPaint = nullptr,
+        .OnResize = nullptr,
+        .OnMouseDown = &PressRecorder::MouseDown,
+    });
+  }
+  void MouseDown(TObject* /*sender*/, MouseButton /*button*/, int /*x*/, int /*y*/) {
+    pressesActive.push_back(Active());
+  }
+
+  static constexpr const char* kCaption = "event order";
+  std::vector<bool> pressesActive;
+};
+
+// SDL numbers its windows; the backend keeps its window to itself, so find it by its title.
+std::uint32_t WindowIdTitled(const std::string& title) {
+  for (std::uint32_t id = 1; id < 64; ++id) {
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    if (window != nullptr && title == SDL_GetWindowTitle(window)) return id;
+  }
+  return 0;
+}
+
+SDL_Event WindowEvent(std::uint32_t windowId, std::uint8_t what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = windowId;
+  event.window.event = what;
+  return event;
+}
+
+SDL_Event Press(std::uint32_t windowId) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.windowID = windowId;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = SDL_PRESSED;
+  event.button.x = 50;
+  event.button.y = 40;
+  return event;
+}
+
+constexpr std::uint8_t kFocusIn = SDL_WINDOWEVENT_FOCUS_GAINED;
+constexpr std::uint8_t kFocusOut = SDL_WINDOWEVENT_FOCUS_LOST;
+constexpr std::uint8_t kMinimised = SDL_WINDOWEVENT_MINIMIZED;
+constexpr std::uint8_t kRestored = SDL_WINDOWEVENT_RESTORED;
+constexpr std::uint8_t kPress = 0;  // in a batch below: a left press, not a window event
+
+struct OrderCase {
+  const char* name;
+  std::vector<std::uint8_t> batch;
+  std::vector<bool> pressesActive;  // expected, press by press
+};
+
+class SdlEventOrder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string why;
+    sdl = platform::sdl::SdlPlatform::Open("texcube", why);
+    ASSERT_NE(sdl, nullptr) << why;
+    app = std::make_unique<platform::TApplication>(*sdl, "Texcube");
+    app->CreateForm(form);
+    ASSERT_TRUE(app->Start());
+    windowId = WindowIdTitled(PressRecorder::kCaption);
+    ASSERT_NE(windowId, 0u) << "the form's window is not among SDL's";
+    app->OnIdle = [this](TObject*, bool& done) {
+      idle = true;
+      done = false;  // come straight back: the loop must not sleep in a test
+    };
+    Drain();  // what showing the window queued
+    // Some releases of SDL give a window the focus as it shows, even under the dummy driver: each
+    // case starts from a window without it.
+    Feed({kFocusOut});
+  }
+  void TearDown() override {
+    if (app) app->Finish();
+    app.reset();
+    sdl.reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+
+  // Handles everything queued, one event a turn, until the queue runs dry.
+  void Drain() {
+    idle = false;
+    while (!idle) app->HandleMessage();
+  }
+
+  void Feed(const std::vector<std::uint8_t>& batch) {
+    for (const std::uint8_t item : batch) {
+      SDL_Event event = item == kPress ? Press(windowId) : WindowEvent(windowId, item);
+      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    Drain();
+  }
+
+  std::unique_ptr<platform::sdl::SdlPlatform> sdl;
+  std::unique_ptr<platform::TApplication> app;
+  PressRecorder* form = nullptr;
+  std::uint32_t windowId = 0;
+  bool idle = false;
+};
+
+TEST_F(SdlEventOrder, EachPressIsJudgedByTheWindowStateItWasQueuedIn) {
+  const OrderCase cases[] = {
+      {"a press queued before the focus came", {kPress, kFocusIn}, {false}},
+      {"a press after the focus", {kFocusIn, kPress}, {true}},
+      {"presses either side of the focus", {kPress, kFocusIn, kPress}, {false, true}},
+      {"the focus gone before the press", {kFocusIn, kFocusOut, kPress}, {false}},
+      {"minimised with the focus", {kFocusIn, kMinimised, kPress}, {false}},
+      {"restored again", {kFocusIn, kMinimised, kRestored, kPress}, {true}},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->pressesActive.clear();
+    Feed(c.batch);
+    EXPECT_EQ(form->pressesActive, c.pressesActive);
+    Feed({kFocusOut, kRestored});  // back to a restored window without the focus
+  }
+}
+
+}  // namespace
