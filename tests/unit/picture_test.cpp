@@ -658,6 +658,21 @@ TEST(FittingDetail, AFewBytesOfOneColourAtTheLargestSizeAreShown) {
   EXPECT_TRUE(Near(At(fitted, 128, 128), kRed, 0)) << At(fitted, 128, 128);
 }
 
+// A GIF's first frame lies where it says on its screen, the screen's background around it: a
+// 16x16 red frame in the top-left corner of a 64x64 screen (background entry 0, white).
+TEST(FittingDetail, AGifFrameSmallerThanItsScreenLiesWhereItSays) {
+  const FittedPicture fitted = FitPicture(GifClaiming(64, 64));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  for (const auto& [x, y, expected] : {std::tuple{8, 8, kRed},
+                                       {56, 56, kRed},
+                                       {70, 30, kWhite},
+                                       {30, 70, kWhite},
+                                       {200, 200, kWhite}}) {
+    EXPECT_TRUE(Near(At(fitted, x, y), expected, 0))
+        << "at (" << x << ", " << y << ") " << At(fitted, x, y);
+  }
+}
+
 // A PNG ends with its end chunk: whatever follows, even a chunk that claims more than is there,
 // is not read.
 TEST(FittingDetail, BytesAfterThePngEndAreNotRead) {
