@@ -76,7 +76,7 @@ Shrunk DecodeGif(Stream& stream) {
   GifFileType* gif = file.get();
   const int width = gif->SWidth;
   const int height = gif->SHeight;
-  if (const auto size = CheckSize(width, height); size != PictureError::None) return Refusal(size);
+  if (const auto size = CheckSize(width, height, kMaxStreamedPixels); size != PictureError::None) return Refusal(size);
   int seeThrough = NO_TRANSPARENT_COLOR;
   if (!FindFirstFrame(gif, seeThrough)) return Refusal(stream.Damage());
   const GifImageDesc& frame = gif->Image;

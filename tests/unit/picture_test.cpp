@@ -620,6 +620,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureError::UnknownFormat},
         RefusalCase{"gif_bomb_65535_a_side", [] { return GifClaiming(65535, 65535); },
                     PictureError::TooLarge},
+        RefusalCase{"gif_over_128_megapixels", [] { return GifClaiming(16384, 8193); },
+                    PictureError::TooLarge},
+        RefusalCase{"webp_lossless_over_64_megapixels", [] { return WebpClaiming(8192, 8193); },
+                    PictureError::TooLarge},
+        RefusalCase{"png_over_128_megapixels", [] { return PngClaiming(16384, 8193); },
+                    PictureError::TooLarge},
         RefusalCase{"gif_no_pixels", [] { return GifClaiming(0, 16); }, PictureError::NoPixels},
         RefusalCase{"heic_cut", [] { return CutInHalf(Photo(Heic)); }, PictureError::Damaged},
         RefusalCase{"avif_cut", [] { return CutInHalf(Photo(Avif)); }, PictureError::Damaged},
@@ -651,9 +657,9 @@ TEST(FittingDetail, APixelStreamIsReadOnlyAsFarAsItsPicture) {
 }
 
 // A lossless WebP of one colour spends no bits on its pixels: a few bytes claiming the largest
-// size it can are decoded, within the time limit, as that colour.
+// size it may have are decoded, within the time limit, as that colour.
 TEST(FittingDetail, AFewBytesOfOneColourAtTheLargestSizeAreShown) {
-  const FittedPicture fitted = FitPicture(WebpClaiming(16384, 16384));
+  const FittedPicture fitted = FitPicture(WebpClaiming(8192, 8192));
   ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
   EXPECT_TRUE(Near(At(fitted, 128, 128), kRed, 0)) << At(fitted, 128, 128);
 }
