@@ -76,7 +76,7 @@ Shrunk DecodeGif(Stream& stream) {
   GifFileType* gif = file.get();
   const int width = gif->SWidth;
   const int height = gif->SHeight;
-  if (const auto size = CheckSize(width, height); size != PictureError::None) return Refusal(size);
+  if (const auto size = CheckSize(width, height, kMaxStreamedPixels); size != PictureError::None) return Refusal(size);
   int seeThrough = NO_TRANSPARENT_COLOR;
   if (!FindFirstFrame(gif, seeThrough)) return Refusal(stream.Damage());
   const GifImageDesc& frame = gif->Image;
@@ -98,7 +98,6 @@ Shrunk DecodeGif(Stream& stream) {
     std::copy(background.begin(), background.end(), &plain[static_cast<std::size_t>(x) * 4]);
   std::vector<std::uint8_t> row = plain;
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
-  std::vector<bool> drawn(static_cast<std::size_t>(height), false);
   for (const int stored : StoredRows(frame.Height, frame.Interlace)) {
     if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return Refusal(stream.Damage());
     const int y = frame.Top + stored;
@@ -119,11 +118,10 @@ Shrunk DecodeGif(Stream& stream) {
       }
     }
     average.AddRow(y, row.data(), 4);
-    drawn[static_cast<std::size_t>(y)] = true;
   }
-  for (int y = 0; y < height; ++y) {
-    if (!drawn[static_cast<std::size_t>(y)]) average.AddRow(y, plain.data(), 4);
-  }
+  // The screen above and below the frame.
+  average.AddSameRows(0, frame.Top, plain.data(), 4);
+  average.AddSameRows(frame.Top + frame.Height, height, plain.data(), 4);
   shrunk.rgb = average.OverWhite();
   return shrunk;
 }

@@ -79,7 +79,7 @@ Shrunk DecodeHeif(Stream& stream) {
   // The size as seen, after the file's rotation.
   const int width = heif_image_handle_get_width(primary);
   const int height = heif_image_handle_get_height(primary);
-  if (const auto size = CheckSize(width, height, true); size != PictureError::None) {
+  if (const auto size = CheckSize(width, height, kMaxWholePixels); size != PictureError::None) {
     return Refusal(size);
   }
   const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;

@@ -122,7 +122,7 @@ void InksToRgb(std::vector<std::uint8_t>& row, int width, bool inverted) {
 void Run(JpegJob& job) {
   jpeg_decompress_struct& info = job.info;
   jpeg_read_header(&info, TRUE);
-  if (const auto error = CheckSize(info.image_width, info.image_height);
+  if (const auto error = CheckSize(info.image_width, info.image_height, kMaxPixels);
       error != PictureError::None) {
     job.shrunk = Refusal(error);
     return;

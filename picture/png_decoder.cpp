@@ -45,7 +45,7 @@ Shrunk DecodePng(Stream& stream) {
   spng_set_chunk_limits(png, kChunkCacheBytes, kChunkCacheBytes);
   spng_ihdr header{};
   if (spng_get_ihdr(png, &header) != 0) return Refusal(stream.Damage());
-  if (const auto error = CheckSize(header.width, header.height); error != PictureError::None) {
+  if (const auto error = CheckSize(header.width, header.height, kMaxStreamedPixels); error != PictureError::None) {
     return Refusal(error);
   }
   Shrunk shrunk;

@@ -45,7 +45,11 @@ Shrunk DecodeWebp(Stream& stream) {
     return Refusal(stream.Damage());
   }
   if (config.input.has_animation != 0) return Refusal(PictureError::UnknownFormat);
-  if (const auto error = CheckSize(config.input.width, config.input.height);
+  // Lossless pixels, and transparency, are kept whole while they decode (their references reach
+  // anywhere above); a lossy picture's rows are not.
+  const bool whole = config.input.format != 1 || config.input.has_alpha != 0;
+  if (const auto error = CheckSize(config.input.width, config.input.height,
+                                   whole ? kMaxWholePixels : kMaxStreamedPixels);
       error != PictureError::None) {
     return Refusal(error);
   }

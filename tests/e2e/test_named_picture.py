@@ -127,8 +127,9 @@ def jpeg_claiming(width, height):
 
 
 DAMAGED = "the picture is damaged or cut short"
-TOO_LARGE = ("the picture is larger than 65535 pixels a side or 256 megapixels (64 for BMP, HEIC and"
-             " AVIF, which are read whole)")
+TOO_LARGE = ("the picture is larger than texcube reads (65535 pixels a side; 256 megapixels for a JPEG,"
+             " 128 for a PNG, GIF or WebP, 64 for a BMP, HEIC, AVIF, or WebP with transparency or"
+             " without loss)")
 UNKNOWN = "not a picture texcube reads (BMP, JPEG, PNG, WebP, GIF, HEIC or AVIF)"
 CANNOT_OPEN = "the file cannot be opened or read"
 # name, file name, maker, the reason said
@@ -140,7 +141,7 @@ BAD_FILES = [
     ("png_wrong_signature", "wrong.png", saved("PNG", poke={1: ord("Q")}), UNKNOWN),
     ("webp_wrong_signature", "wrong.webp", saved("WEBP", poke={8: ord("Q")}), UNKNOWN),
     ("bomb_100000_a_side", "bomb.png", written(png_claiming(100000, 100000)), TOO_LARGE),
-    ("over_256_megapixels", "wide.png", written(png_claiming(16384, 16385)), TOO_LARGE),
+    ("over_128_megapixels", "wide.png", written(png_claiming(16384, 8193)), TOO_LARGE),
     ("jpeg_bomb", "bomb.jpg", jpeg_claiming(65500, 65500), TOO_LARGE),
     ("jpeg_huge_of_a_few_bytes", "forged.jpg", jpeg_claiming(16384, 16384), DAMAGED),
     ("empty", "empty.png", written(b""), "the file is empty"),

@@ -73,6 +73,9 @@ Image Gradient(int width, int height) {
   return Paint(width, height, colour);
 }
 
+// Changes along both axes in every channel, opaque.
+Rgba Opaque(int x, int y) { return {Byte(x * 10), Byte(y * 15), Byte(x * y), 255}; }
+
 // The image as 1 (grey, the red channel), 2 (grey and alpha), 3 or 4 bytes a pixel.
 Bytes Pack(const Image& image, int channels) {
   Bytes out;
@@ -608,9 +611,7 @@ std::vector<Seed> Seeds() {
   seeds.push_back({"webp_lossy_alpha_19x13.webp",
                    picture_writers::Webp(webp.width, webp.height, webp.rgba, false, 80),
                    std::nullopt});
-  const Image opaque = Paint(24, 16, [](int x, int y) {
-    return Rgba{Byte(x * 10), Byte(y * 15), Byte(x * y), 255};
-  });
+  const Image opaque = Paint(24, 16, Opaque);
   seeds.push_back({"webp_lossy_24x16.webp",
                    picture_writers::Webp(opaque.width, opaque.height, opaque.rgba, false, 60),
                    std::nullopt});

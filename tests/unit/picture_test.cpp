@@ -630,6 +630,12 @@ const RefusalCase kRefusals[] = {
                 PictureError::UnknownFormat},
     RefusalCase{"gif_bomb_65535_a_side", [] { return GifClaiming(65535, 65535); },
                 PictureError::TooLarge},
+    RefusalCase{"gif_over_128_megapixels", [] { return GifClaiming(16384, 8193); },
+                PictureError::TooLarge},
+    RefusalCase{"webp_lossless_over_64_megapixels", [] { return WebpClaiming(8192, 8193); },
+                PictureError::TooLarge},
+    RefusalCase{"png_over_128_megapixels", [] { return PngClaiming(16384, 8193); },
+                PictureError::TooLarge},
     RefusalCase{"gif_no_pixels", [] { return GifClaiming(0, 16); }, PictureError::NoPixels},
 #if TEXCUBE_READS_HEIF
     RefusalCase{"heic_cut", [] { return CutInHalf(Photo(Heic)); }, PictureError::Damaged},
@@ -668,11 +674,26 @@ TEST(FittingDetail, APixelStreamIsReadOnlyAsFarAsItsPicture) {
 }
 
 // A lossless WebP of one colour spends no bits on its pixels: a few bytes claiming the largest
-// size it can are decoded, within the time limit, as that colour.
+// size it may have are decoded, within the time limit, as that colour.
 TEST(FittingDetail, AFewBytesOfOneColourAtTheLargestSizeAreShown) {
-  const FittedPicture fitted = FitPicture(WebpClaiming(16384, 16384));
+  const FittedPicture fitted = FitPicture(WebpClaiming(8192, 8192));
   ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
   EXPECT_TRUE(Near(At(fitted, 128, 128), kRed, 0)) << At(fitted, 128, 128);
+}
+
+// A GIF's first frame lies where it says on its screen, the screen's background around it: a
+// 16x16 red frame in the top-left corner of a 64x64 screen (background entry 0, white).
+TEST(FittingDetail, AGifFrameSmallerThanItsScreenLiesWhereItSays) {
+  const FittedPicture fitted = FitPicture(GifClaiming(64, 64));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  for (const auto& [x, y, expected] : {std::tuple{8, 8, kRed},
+                                       {56, 56, kRed},
+                                       {70, 30, kWhite},
+                                       {30, 70, kWhite},
+                                       {200, 200, kWhite}}) {
+    EXPECT_TRUE(Near(At(fitted, x, y), expected, 0))
+        << "at (" << x << ", " << y << ") " << At(fitted, x, y);
+  }
 }
 
 // A PNG ends with its end chunk: whatever follows, even a chunk that claims more than is there,
