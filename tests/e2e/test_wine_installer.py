@@ -41,13 +41,13 @@ class Places:
     """Where the install goes for the session's user: Windows' paths and the same on this side."""
 
     def __init__(self, installer):
-        local = installer.windows_variable("LOCALAPPDATA")
+        local, roaming, profile, system = installer.windows_variables(
+            "LOCALAPPDATA", "APPDATA", "USERPROFILE", "WINDIR")
         self.folder = local + r"\Programs\texcube"
-        self.unix_folder = installer.unix_path(self.folder)
-        self.user = installer.unix_path(installer.windows_variable("USERPROFILE"))
-        programs = installer.windows_variable("APPDATA") + r"\Microsoft\Windows\Start Menu\Programs"
-        self.shortcut = os.path.join(installer.unix_path(programs), "texcube.lnk")
-        self.cache = installer.unix_path(installer.windows_variable("WINDIR") + r"\Installer")
+        programs = roaming + r"\Microsoft\Windows\Start Menu\Programs"
+        self.unix_folder, self.user, unix_programs, self.cache = installer.unix_paths(
+            self.folder, profile, programs, system + r"\Installer")
+        self.shortcut = os.path.join(unix_programs, "texcube.lnk")
 
 
 def files_under(*folders):
@@ -133,7 +133,7 @@ def test_the_start_menu_entry_starts_it_in_its_folder(wine, installed, tmp_path)
     link = read_shell_link(places.shortcut)
     assert (link.target, link.working_directory.rstrip("\\"), link.arguments) == \
         (places.folder + r"\texcube.exe", places.folder, ""), f"the shortcut says {link}"
-    viewer = wine.start_viewer_in(installer.unix_path(link.working_directory), wine.environment(),
+    viewer = wine.start_viewer_in(installer.unix_paths(link.working_directory)[0], wine.environment(),
                                   argv=[wine_harness.LAUNCHER, link.target],
                                   stderr_path=str(tmp_path / "viewer.stderr"))
     shows(wine, viewer, lambda run, shot: bundled_picture_faults(

@@ -19,6 +19,20 @@ namespace {
 using platform::MouseButton;
 using platform::TObject;
 
+// Chooses the video driver SDL opens, through its environment variable; an empty name removes
+// it. POSIX has setenv and unsetenv, Windows' C runtime _putenv_s (an empty value removes).
+void SetVideoDriver(const char* name) {
+#ifdef _WIN32
+  _putenv_s("SDL_VIDEODRIVER", name);
+#else
+  if (*name != '\0') {
+    setenv("SDL_VIDEODRIVER", name, 1);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
+#endif
+}
+
 // A form that notes, for each press, whether it was handled as a press on the active window: the
 // main form begins a drag on exactly those.
 class PressRecorder : public platform::TForm {
@@ -85,7 +99,7 @@ struct OrderCase {
 class SdlEventOrder : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SetVideoDriver("dummy");
     std::string why;
     sdl = platform::sdl::SdlPlatform::Open("texcube", why);
     ASSERT_NE(sdl, nullptr) << why;
@@ -107,7 +121,7 @@ class SdlEventOrder : public ::testing::Test {
     if (app) app->Finish();
     app.reset();
     sdl.reset();
-    unsetenv("SDL_VIDEODRIVER");
+    SetVideoDriver("");
   }
 
   // Handles everything queued, one event a turn, until the queue runs dry.

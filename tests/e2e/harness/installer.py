@@ -22,22 +22,26 @@ class Installer:
 
     # --- the user's system ---------------------------------------------------------------------
 
-    def windows_variable(self, name):
-        """An environment variable as Windows programs see it (LOCALAPPDATA, APPDATA)."""
-        status, said = self.wine.run("cmd", "/c", f"echo %{name}%")
-        assert status == 0, f"cmd could not say %{name}%: {said!r}"
-        return said.strip()
+    def windows_variables(self, *names):
+        """Environment variables as Windows programs see them (LOCALAPPDATA, APPDATA), asked of one
+        cmd."""
+        status, said = self.wine.run("cmd", "/c", "echo " + ";".join(f"%{name}%" for name in names))
+        values = said.strip().split(";")
+        assert status == 0 and len(values) == len(names), f"cmd could not say {names}: {said!r}"
+        return values
 
-    def unix_path(self, windows_path):
-        return self._winepath("-u", windows_path)
+    def unix_paths(self, *windows_paths):
+        return self._winepath("-u", windows_paths)
 
     def windows_path(self, unix_path):
-        return self._winepath("-w", unix_path)
+        return self._winepath("-w", [unix_path])[0]
 
-    def _winepath(self, option, path):
-        status, said = self.wine.run("winepath", option, path)
-        assert status == 0, f"winepath {option} could not place {path!r}: {said!r}"
-        return said.strip()
+    def _winepath(self, option, paths):
+        status, said = self.wine.run("winepath", option, *paths)
+        places = said.strip().splitlines()
+        assert status == 0 and len(places) == len(paths), \
+            f"winepath {option} could not place {paths}: {said!r}"
+        return places
 
     def value(self, key, name=None):
         """The data of a registry value (the key's default without `name`), or None when the key
@@ -66,6 +70,7 @@ class Installer:
 
     def programs(self):
         """The installed programs as the system lists them: (key under Uninstall, name) each."""
-        status, said = self.wine.run("uninstaller", "--list")
+        # Wine 10's uninstaller writes the list on standard error, Wine 8's on standard output.
+        status, said = self.wine.run("uninstaller", "--list", and_errors=True)
         assert status == 0, f"uninstaller --list failed: {said!r}"
         return [tuple(line.split("|||", 1)) for line in said.splitlines() if "|||" in line]

@@ -81,12 +81,14 @@ class WineDesktop(X11Desktop):
         run.frames.wait_frames(10, "the first frames")
         return frame, run
 
-    def run(self, *argv, seconds=60):
+    def run(self, *argv, seconds=60, and_errors=False):
         """(status, standard output) of a Windows program run through Wine's loader to its end:
-        a helper of ours, or one of Wine's own (reg, msiexec, cmd) by name."""
+        a helper of ours, or one of Wine's own (reg, msiexec, cmd) by name; and_errors: its
+        standard error too, in the same text."""
         out_path = os.path.join(self.workdir, "program.out")
         with open(out_path, "w") as out:
-            program = Tethered([LAUNCHER, *argv], env=self.environment(), stdout=out)
+            program = Tethered([LAUNCHER, *argv], env=self.environment(), stdout=out,
+                               stderr=out if and_errors else None)
         try:
             status = program.wait(seconds)
         finally:
