@@ -64,7 +64,7 @@ packages_ci=(sudo)
 # make for those built with a Makefile, NASM for libjpeg-turbo's SIMD code, pkg-config for the
 # viewer to find them. wixl makes the installer.
 packages_windows=(
-  cmake ninja-build make nasm pkg-config zip dpkg-dev googletest libstb-dev wixl
+  cmake ninja-build make nasm pkg-config zip dpkg-dev googletest wixl
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil
 )
