@@ -200,3 +200,6 @@ def test_help_and_version_reach_standard_output(wine, tmp_path, option, first_li
         program.stop()
     said = out_path.read_text().splitlines()  # text mode: the C runtime's CR LF is one line end
     assert (status, said[:1]) == (0, [first_line]), said
+    if option == "--help":
+        # The formats this build reads, and no others: HEIC and AVIF are Linux's alone.
+        assert any(line.startswith("WebP or GIF) is shown") for line in said), said
