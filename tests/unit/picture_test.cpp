@@ -644,8 +644,6 @@ const RefusalCase kRefusals[] = {
                 PictureError::UnknownFormat},
     RefusalCase{"heic_bomb_100000_a_side", [] { return HeicClaiming(100000, 100000); },
                 PictureError::TooLarge},
-    RefusalCase{"heic_over_64_megapixels", [] { return HeicClaiming(8192, 8193); },
-                PictureError::TooLarge},
 #endif
     RefusalCase{"bmp_over_64_megapixels",
                 [] {
@@ -695,6 +693,17 @@ TEST(FittingDetail, AGifFrameSmallerThanItsScreenLiesWhereItSays) {
         << "at (" << x << ", " << y << ") " << At(fitted, x, y);
   }
 }
+
+#if TEXCUBE_READS_HEIF
+// A HEIC claiming more than HEIC's limit is refused: by its size where libheif takes the claim
+// (Debian 12's), as damage where libheif finds the picture smaller than it claims (Debian 13's).
+TEST(FittingDetail, AHeicClaimingOver64MegapixelsIsRefused) {
+  const FittedPicture fitted = FitPicture(HeicClaiming(8192, 8193));
+  EXPECT_TRUE(fitted.error == PictureError::TooLarge || fitted.error == PictureError::Damaged)
+      << fitted.reason;
+  EXPECT_TRUE(fitted.rgb.empty());
+}
+#endif
 
 // A PNG ends with its end chunk: whatever follows, even a chunk that claims more than is there,
 // is not read.
