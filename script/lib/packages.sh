@@ -34,7 +34,7 @@ packages_test=(
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap
   libdecor-0-plugin-1-cairo zenity weston openbox
 )
-# Both cores kept busy while the end-to-end tests run (script/stress).
+# Every core kept busy while the suite runs (script/stress).
 packages_stress=(stress-ng)
 # The browser page's build, with the same picture decoder as the desktop.
 packages_web=(emscripten cmake ninja-build python3 libstb-dev)
