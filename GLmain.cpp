@@ -160,6 +160,7 @@ void TFormMain::FormDropFile(TObject* /*Sender*/, const platform::DroppedFile& F
 }
 
 void TFormMain::FormDestroy(TObject* /*Sender*/) {
+  scene::ReleaseGlState();
   auto& platform = GetPlatform();
   platform.wglMakeCurrent(platform::kNoDC, platform::kNoContext);
   platform.wglDeleteContext(hRC);

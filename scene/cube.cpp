@@ -22,19 +22,7 @@ void DrawCube(SceneState& state) {
   gl_variant::PlaceCube(zOffset, state.angleX, state.angleY);
   glBindTexture(GL_TEXTURE_2D, state.textureIds[static_cast<std::size_t>(state.filterIndex)]);
 
-  if constexpr (gl_variant::kCubeFromBuffer) {
-    gl_variant::DrawCubeFromBuffer(state.lightingOn == 1);
-  } else {
-    glBegin(GL_QUADS);
-    for (const CubeFace& face : kCubeFaces) {
-      glNormal3f(face.normal[0], face.normal[1], face.normal[2]);
-      for (const CubeVertex& vertex : face.vertices) {
-        glTexCoord2f(vertex.s, vertex.t);
-        glVertex3f(vertex.x, vertex.y, vertex.z);
-      }
-    }
-    glEnd();
-  }
+  gl_variant::DrawCubeFaces(state.lightingOn == 1);
 
   state.angleX = WrapDegrees(state.angleX + state.spinX);
   state.angleY = WrapDegrees(state.angleY + state.spinY);

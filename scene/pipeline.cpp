@@ -16,12 +16,12 @@ namespace {
 // Everything after the textures, whichever picture they came from.
 void SetPipelineState(SceneState& state) {
   glEnable(GL_TEXTURE_2D);
-  if constexpr (gl_variant::kShadeModel) glShadeModel(GL_SMOOTH);
+  gl_variant::SetSmoothShading();
   glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
   glClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  if constexpr (gl_variant::kPerspectiveHint) glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  gl_variant::AskForNicestPerspective();
   ConfigureLight(state);
   // With lighting off, the modulating texture environment gives every fragment this alpha,
   // which is what blending weighs by.
@@ -51,5 +51,7 @@ void ConfigureLight(SceneState& /*state*/) {
   gl_variant::SetLight1(GL_POSITION, kLightPosition.data());
   glEnable(GL_LIGHT1);
 }
+
+void ReleaseGlState() { gl_variant::ReleaseContextResources(); }
 
 }  // namespace scene

@@ -20,4 +20,8 @@ bool InitializeGlState(SceneState& state, const std::string& pictureName, std::s
 // Sets up and enables light 1.
 void ConfigureLight(SceneState& state);
 
+// Frees what the scene keeps in the rendering context; called while it is still current, before
+// it is deleted.
+void ReleaseGlState();
+
 }  // namespace scene

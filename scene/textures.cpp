@@ -72,8 +72,7 @@ void UploadTexels(SceneState& state, const std::vector<std::uint8_t>& texels, bo
     const FilterVariant& variant = kFilterVariants[n];
     glBindTexture(GL_TEXTURE_2D, state.textureIds[n]);
     if (!variant.mipmapped) {
-      glTexImage2D(GL_TEXTURE_2D, 0, gl_variant::kTextureInternalFormat, kTextureSize, kTextureSize,
-                   0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+      gl_variant::UploadLevel(kTextureSize, texels.data());
     } else if (contextCurrent) {
       gl_variant::UploadMipmapped(kTextureSize, texels.data());
     }

@@ -1,5 +1,6 @@
 // The SDL2 backend of the platform layer: one window, its OpenGL surface and contexts, the event
-// queue and the message boxes. The only code of the program that includes SDL.
+// queue and the message boxes. With sdl_events.h (translating events), sdl_message_box.h and
+// window_activity.h, the only code of the program that includes SDL.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,23 @@
 struct SDL_Window;
 
 namespace platform::sdl {
+
+// SDL's objects, each destroyed with SDL's own call when its owner goes.
+struct DestroySdlWindow {
+  void operator()(SDL_Window* window) const;
+};
+using OwnedWindow = std::unique_ptr<SDL_Window, DestroySdlWindow>;
+struct DeleteGlContext {
+  void operator()(void* context) const;
+};
+using OwnedContext = std::unique_ptr<void, DeleteGlContext>;
+// SDL's video, started by Open and ended last of all, after every window and context.
+struct SdlVideo {
+  SdlVideo() = default;
+  ~SdlVideo();
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+};
 
 class SdlPlatform final : public Platform {
  public:
@@ -57,7 +75,7 @@ class SdlPlatform final : public Platform {
   explicit SdlPlatform(std::string programName);
   SDL_Window* WindowOf(HWND window) const;
   SDL_Window* WindowOf(HDC dc) const;
-  SDL_Window* CreateNativeWindow(bool withOpenGL);
+  OwnedWindow CreateNativeWindow(bool withOpenGL);
   void FitFrameToPlacement();
   // One event as SDL queued it, translated, with the window's active state brought up to it.
   Event Take(const SDL_Event& sdl);
@@ -65,16 +83,17 @@ class SdlPlatform final : public Platform {
   void ShowBox(std::uint32_t flags, const std::string& text, const std::string& caption,
                bool owned);
 
+  SdlVideo video_;  // first, so that it is destroyed last
   std::string programName_;
   WindowPlacement placement_;
-  SDL_Window* window_ = nullptr;
+  OwnedWindow window_;
   // A window with the chosen pixel format, made by ChoosePixelFormat and put in the place of the
   // plain one by SetPixelFormat: SDL fixes a window's surface format when it creates the window.
-  SDL_Window* formatted_ = nullptr;
+  OwnedWindow formatted_;
   bool pixelFormatSet_ = false;
   bool framePending_ = false;  // shown, but no window manager's frame fitted to the placement yet
   WindowActivity activity_;
-  std::map<std::uintptr_t, void*> contexts_;
+  std::map<std::uintptr_t, OwnedContext> contexts_;
   std::uintptr_t nextContextId_ = 1;
 };
 

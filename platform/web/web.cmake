@@ -2,17 +2,13 @@
 # emscripten's HTML5 API and its fixed-function emulation. Included by the top-level
 # CMakeLists.txt under emcmake; script/web configures, builds and copies the page to out/web.
 
-# The scene's own pass for the browser: the cube from one buffer, placed and lit on the CPU
+# The scene's own calls for the browser: the cube from one buffer, placed and lit on the CPU
 # (gl_variant.h).
-target_sources(texcube_scene PRIVATE scene/fixed_lighting.cpp scene/fixed_transform.cpp
-  scene/web_cube.cpp)
+target_sources(texcube_scene PRIVATE scene/gl_variant_web.cpp)
+target_link_libraries(texcube_scene PRIVATE texcube_fixed_function)
 
-add_library(texcube_web STATIC
-  platform/web/web_keys.cpp
-  platform/web/web_platform.cpp
-  platform/web/web_pointer.cpp
-)
-target_link_libraries(texcube_web PUBLIC texcube_platform)
+add_library(texcube_web STATIC platform/web/web_platform.cpp)
+target_link_libraries(texcube_web PUBLIC texcube_platform texcube_web_input)
 
 # The handlers' exceptions are caught and shown, as on the desktop.
 target_compile_options(texcube_bitmap PRIVATE -fexceptions)
@@ -21,6 +17,8 @@ target_compile_options(texcube_platform PRIVATE -fexceptions)
 target_compile_options(texcube_scene PRIVATE -fexceptions)
 target_compile_options(texcube_core PRIVATE -fexceptions)
 target_compile_options(texcube_web PRIVATE -fexceptions)
+target_compile_options(texcube_web_input PRIVATE -fexceptions)
+target_compile_options(texcube_fixed_function PRIVATE -fexceptions)
 
 add_executable(texcube_page app/web_main.cpp)
 target_compile_options(texcube_page PRIVATE -fexceptions)

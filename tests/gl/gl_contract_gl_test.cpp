@@ -19,6 +19,7 @@
 #include "scene/controls.h"
 #include "scene/frame.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/forwarding_platform.h"
 #include "tests/support/gl_call_log.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/texture_dir.h"
@@ -138,59 +139,61 @@ struct Failures {
 // Passes everything to the real platform and writes the calls that change something into the
 // log; fails a start-up step on demand, reports a client size on demand, records the messages
 // instead of showing them.
-class LoggingPlatform final : public platform::Platform {
+class LoggingPlatform final : public testing_support::ForwardingPlatform {
  public:
-  LoggingPlatform(platform::Platform& real, Failures failures) : real_(real), failures_(failures) {}
+  LoggingPlatform(platform::Platform& real, Failures failures)
+      : ForwardingPlatform(real), failures_(failures) {}
 
   std::optional<ClientSize> clientSize;  // what the window system reports, if set
 
   HWND CreateHiddenWindow(const platform::WindowPlacement& p) override {
     Append("CreateHiddenWindow");
-    return real_.CreateHiddenWindow(p);
+    return ForwardingPlatform::CreateHiddenWindow(p);
   }
   void ShowWindow(HWND w) override {
     Append("ShowWindow");
-    real_.ShowWindow(w);
+    ForwardingPlatform::ShowWindow(w);
   }
   void HideWindow(HWND w) override {
     Append("HideWindow");
-    real_.HideWindow(w);
+    ForwardingPlatform::HideWindow(w);
   }
   void DestroyWindow(HWND w) override {
     Append("DestroyWindow");
-    real_.DestroyWindow(w);
+    ForwardingPlatform::DestroyWindow(w);
   }
-  bool IsWindowActive(HWND w) override { return real_.IsWindowActive(w); }
-  ClientSize GetClientSize(HWND w) override { return clientSize.value_or(real_.GetClientSize(w)); }
-  bool PeekEvent(Event& e) override { return real_.PeekEvent(e); }
-  platform::WaitResult WaitEvent(Event& e) override { return real_.WaitEvent(e); }
+  ClientSize GetClientSize(HWND w) override {
+    return clientSize.value_or(ForwardingPlatform::GetClientSize(w));
+  }
   HDC GetDC(HWND w) override {
     Append("GetDC");
-    return real_.GetDC(w);
+    return ForwardingPlatform::GetDC(w);
   }
   int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& r) override {
     Append("ChoosePixelFormat");
-    return failures_.choosePixelFormat ? 0 : real_.ChoosePixelFormat(dc, r);
+    return failures_.choosePixelFormat ? 0 : ForwardingPlatform::ChoosePixelFormat(dc, r);
   }
   bool SetPixelFormat(HDC dc, int f, const PIXELFORMATDESCRIPTOR& r) override {
     Append("SetPixelFormat");
-    return !failures_.setPixelFormat && real_.SetPixelFormat(dc, f, r);
+    return !failures_.setPixelFormat && ForwardingPlatform::SetPixelFormat(dc, f, r);
   }
   HGLRC wglCreateContext(HDC dc) override {
     Append("wglCreateContext");
-    return failures_.createContext ? platform::kNoContext : real_.wglCreateContext(dc);
+    return failures_.createContext ? platform::kNoContext
+                                   : ForwardingPlatform::wglCreateContext(dc);
   }
   bool wglMakeCurrent(HDC dc, HGLRC c) override {
     Append(c == platform::kNoContext ? "wglMakeCurrent(null)" : "wglMakeCurrent(hRC)");
-    return !(failures_.makeCurrent && c != platform::kNoContext) && real_.wglMakeCurrent(dc, c);
+    return !(failures_.makeCurrent && c != platform::kNoContext) &&
+           ForwardingPlatform::wglMakeCurrent(dc, c);
   }
   bool wglDeleteContext(HGLRC c) override {
     Append("wglDeleteContext");
-    return real_.wglDeleteContext(c);
+    return ForwardingPlatform::wglDeleteContext(c);
   }
   bool SwapBuffers(HDC dc) override {
     Append("SwapBuffers");
-    return real_.SwapBuffers(dc);
+    return ForwardingPlatform::SwapBuffers(dc);
   }
   void MessageBoxA(const std::string& text, const std::string& caption) override {
     Append("MessageBoxA:" + text + "|" + caption);
@@ -203,7 +206,6 @@ class LoggingPlatform final : public platform::Platform {
   }
 
  private:
-  platform::Platform& real_;
   Failures failures_;
 };
 

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -90,6 +92,25 @@ TEST_P(FrameAllocations, AThousandFramesAllocateNothing) {
   for (const auto& [file, calls] : allocation_counter::MallocCallers()) {
     std::printf("  %-28s %lld\n", file.c_str(), static_cast<long long>(calls));
   }
+}
+
+// The counter itself sees what it must: a test that counts nothing would pass the one above
+// whether or not the frame loop allocates.
+void* volatile kept = nullptr;  // so that the compiler keeps the allocations below
+
+TEST(AllocationCounter, SeesOperatorNewAndOurOwnMallocs) {
+  allocation_counter::Start();
+  kept = ::operator new(64);
+  ::operator delete(kept);
+  kept = std::malloc(64);
+  std::free(kept);
+  const allocation_counter::Counts counts = allocation_counter::Stop();
+  EXPECT_EQ(counts.operatorNew, 1);
+  EXPECT_EQ(counts.mallocFromProgram, 1);
+  EXPECT_GE(counts.mallocTotal, 1);
+  kept = ::operator new(64);  // not counted once stopped
+  ::operator delete(kept);
+  EXPECT_EQ(allocation_counter::Stop().operatorNew, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,39 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "tests/support/forwarding_platform.h"
 
 namespace testing_support {
 
-class RecordingPlatform final : public platform::Platform {
+class RecordingPlatform final : public ForwardingPlatform {
  public:
-  explicit RecordingPlatform(platform::Platform& real) : real_(real) {}
+  using ForwardingPlatform::ForwardingPlatform;
 
   std::vector<std::string> messages;  // "MessageBoxA:<text>", "ShowMessage:<text>", ...
-
-  platform::HWND CreateHiddenWindow(const platform::WindowPlacement& p) override {
-    return real_.CreateHiddenWindow(p);
-  }
-  void ShowWindow(platform::HWND w) override { real_.ShowWindow(w); }
-  void HideWindow(platform::HWND w) override { real_.HideWindow(w); }
-  void DestroyWindow(platform::HWND w) override { real_.DestroyWindow(w); }
-  bool IsWindowActive(platform::HWND w) override { return real_.IsWindowActive(w); }
-  platform::ClientSize GetClientSize(platform::HWND w) override { return real_.GetClientSize(w); }
-  bool PeekEvent(platform::Event& e) override { return real_.PeekEvent(e); }
-  platform::WaitResult WaitEvent(platform::Event& e) override { return real_.WaitEvent(e); }
-  platform::HDC GetDC(platform::HWND w) override { return real_.GetDC(w); }
-  int ChoosePixelFormat(platform::HDC dc, const platform::PIXELFORMATDESCRIPTOR& r) override {
-    return real_.ChoosePixelFormat(dc, r);
-  }
-  bool SetPixelFormat(platform::HDC dc, int f, const platform::PIXELFORMATDESCRIPTOR& r) override {
-    return real_.SetPixelFormat(dc, f, r);
-  }
-  platform::HGLRC wglCreateContext(platform::HDC dc) override { return real_.wglCreateContext(dc); }
-  bool wglMakeCurrent(platform::HDC dc, platform::HGLRC c) override {
-    return real_.wglMakeCurrent(dc, c);
-  }
-  bool wglDeleteContext(platform::HGLRC c) override { return real_.wglDeleteContext(c); }
-  bool SwapBuffers(platform::HDC dc) override { return real_.SwapBuffers(dc); }
 
   void MessageBoxA(const std::string& text, const std::string&) override {
     messages.push_back("MessageBoxA:" + text);
@@ -48,9 +24,6 @@ class RecordingPlatform final : public platform::Platform {
   void ShowErrorBox(const std::string& text, const std::string&) override {
     messages.push_back("ShowErrorBox:" + text);
   }
-
- private:
-  platform::Platform& real_;
 };
 
 }  // namespace testing_support

@@ -39,6 +39,11 @@ class ControlsTest : public FormMainOnFake {
   }
   // One key-down on a form just started, with every value at its start.
   Snapshot PressOnFreshForm(std::uint16_t key, ShiftState shift) {
+    // Gone last, once the fresh form is: FormMain is the fixture's form again.
+    struct KeepFormMain {
+      TFormMain* kept = FormMain;
+      ~KeepFormMain() { FormMain = kept; }
+    } keep;
     testing_support::FakePlatform freshPlatform;
     platform::TApplication freshApp(freshPlatform, "Texcube");
     zOffset = kInitialZOffset;

@@ -19,6 +19,9 @@ using platform::Event;
 using platform::EventKind;
 using platform::MouseButton;
 using testing_support::FormMainOnFake;
+
+// The README's promise: a drag turns the cube half a degree for each pixel the pointer moves.
+constexpr float kDegreesPerPixel = 0.5f;
 namespace vk = scene::vk;
 
 struct Snapshot {
@@ -58,8 +61,7 @@ class PointerTest : public FormMainOnFake {
 };
 
 TEST_F(PointerTest, ADragTurnsTheCubeByAFixedAmountAPixelAndLeavesTheSpinAlone) {
-  const float k = scene::kDegreesPerPixel;
-  ASSERT_GT(k, 0.0f);
+  const float k = kDegreesPerPixel;
   struct Case {
     const char* name;
     std::vector<ClientPoint> path;  // from (300, 200)
@@ -88,7 +90,7 @@ TEST_F(PointerTest, OnlyTheLeftButtonHeldTurnsTheCube) {
   EXPECT_EQ(State(), (Snapshot{0.0f, 0.0f, 0.0f, 0.0f, kInitialZOffset}));
   Drag({100, 100}, {{100, 120}});
   Send(EventKind::MouseMove, 300, 300);  // after the release
-  EXPECT_EQ(State(), (Snapshot{20 * scene::kDegreesPerPixel, 0.0f, 0.0f, 0.0f, kInitialZOffset}));
+  EXPECT_EQ(State(), (Snapshot{20 * kDegreesPerPixel, 0.0f, 0.0f, 0.0f, kInitialZOffset}));
 }
 
 TEST_F(PointerTest, EachWheelNotchIsOnePageUpOrPageDown) {
@@ -143,7 +145,7 @@ TEST_F(PointerTest, ADragEndsWhenTheWindowLosesTheFocus) {
   fake.active = true;
   // Still held, but the drag ended: no jump from the point it last saw.
   Send(EventKind::MouseMove, 200, 100);
-  EXPECT_EQ(State(), (Snapshot{0.0f, 10 * scene::kDegreesPerPixel, 0.0f, 0.0f, kInitialZOffset}));
+  EXPECT_EQ(State(), (Snapshot{0.0f, 10 * kDegreesPerPixel, 0.0f, 0.0f, kInitialZOffset}));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,25 +12,12 @@
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/sdl/sdl_platform.h"
+#include "tests/support/sdl_dummy.h"
 
 namespace {
 
 using platform::MouseButton;
 using platform::TObject;
-
-// Chooses the video driver SDL opens, through its environment variable; an empty name removes
-// it. POSIX has setenv and unsetenv, Windows' C runtime _putenv_s (an empty value removes).
-void SetVideoDriver(const char* name) {
-#ifdef _WIN32
-  _putenv_s("SDL_VIDEODRIVER", name);
-#else
-  if (*name != '\0') {
-    setenv("SDL_VIDEODRIVER", name, 1);
-  } else {
-    unsetenv("SDL_VIDEODRIVER");
-  }
-#endif
-}
 
 // A form that notes, for each press, whether it was handled as a press on the active window: the
 // main form begins a drag on exactly those.
@@ -55,15 +41,6 @@ class PressRecorder : public platform::TForm {
   static constexpr const char* kCaption = "event order";
   std::vector<bool> pressesActive;
 };
-
-// SDL numbers its windows; the backend keeps its window to itself, so find it by its title.
-std::uint32_t WindowIdTitled(const std::string& title) {
-  for (std::uint32_t id = 1; id < 64; ++id) {
-    SDL_Window* window = SDL_GetWindowFromID(id);
-    if (window != nullptr && title == SDL_GetWindowTitle(window)) return id;
-  }
-  return 0;
-}
 
 SDL_Event WindowEvent(std::uint32_t windowId, std::uint8_t what) {
   SDL_Event event{};
@@ -99,14 +76,13 @@ struct OrderCase {
 class SdlEventOrder : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetVideoDriver("dummy");
     std::string why;
     sdl = platform::sdl::SdlPlatform::Open("texcube", why);
     ASSERT_NE(sdl, nullptr) << why;
     app = std::make_unique<platform::TApplication>(*sdl, "Texcube");
     app->CreateForm(form);
     ASSERT_TRUE(app->Start());
-    windowId = WindowIdTitled(PressRecorder::kCaption);
+    windowId = testing_support::WindowIdTitled(PressRecorder::kCaption);
     ASSERT_NE(windowId, 0u) << "the form's window is not among SDL's";
     app->OnIdle = [this](TObject*, bool& done) {
       idle = true;
@@ -121,7 +97,6 @@ class SdlEventOrder : public ::testing::Test {
     if (app) app->Finish();
     app.reset();
     sdl.reset();
-    SetVideoDriver("");
   }
 
   // Handles everything queued, one event a turn, until the queue runs dry.
@@ -138,6 +113,7 @@ class SdlEventOrder : public ::testing::Test {
     Drain();
   }
 
+  testing_support::DummyVideoDriver dummy;
   std::unique_ptr<platform::sdl::SdlPlatform> sdl;
   std::unique_ptr<platform::TApplication> app;
   PressRecorder* form = nullptr;

@@ -371,14 +371,26 @@ class FrameCounter:
         self._count = 0
         self._last = time.monotonic()  # the last frame's arrival (until the first, the start)
         self._lock = threading.Lock()
+        # count() asks the listener for a round trip to the server, which brings in every damage
+        # event the server made before it; the pipe wakes the listener for it at once.
+        self._answered = threading.Condition(self._lock)
+        self._asked = 0
+        self._done = 0
+        self._wake_read, self._wake_write = os.pipe()
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._listen, daemon=True)
         self._thread.start()
 
     def _listen(self):
         while not self._stop.is_set():
-            ready, _, _ = select.select([self.display.fileno()], [], [], 0.05)
-            if not ready and not self.display.pending_events():
+            ready, _, _ = select.select([self.display.fileno(), self._wake_read], [], [], 0.05)
+            if self._wake_read in ready:
+                os.read(self._wake_read, 512)
+            with self._lock:
+                asked = self._asked
+            if asked > self._done:
+                self.display.sync()
+            elif not ready and not self.display.pending_events():
                 continue
             seen = 0
             while self.display.pending_events():
@@ -388,11 +400,19 @@ class FrameCounter:
                 self._count += seen
                 if seen:
                     self._last = time.monotonic()
+                if asked > self._done:
+                    self._done = asked
+                    self._answered.notify_all()
 
     def count(self):
-        """Frames so far (a moment is left for the latest events to arrive)."""
-        time.sleep(0.05)
+        """Frames the server had seen drawn by the time of the call."""
         with self._lock:
+            self._asked += 1
+            ticket = self._asked
+        os.write(self._wake_write, b".")
+        with self._lock:
+            if not self._answered.wait_for(lambda: self._done >= ticket, timeout=10):
+                raise AssertionError("the X server did not answer the frame counter")
             return self._count
 
     def since_last_frame(self):
@@ -418,5 +438,8 @@ class FrameCounter:
 
     def close(self):
         self._stop.set()
+        os.write(self._wake_write, b".")
         self._thread.join(2)
         self.display.close()
+        os.close(self._wake_read)
+        os.close(self._wake_write)
