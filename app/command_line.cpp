@@ -34,13 +34,16 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
 }
 
 std::string Usage() {
+  // HEIC and AVIF only where the build reads them (Linux's).
+  const std::string formats = TEXCUBE_READS_HEIF ? "WebP, GIF, HEIC or AVIF" : "WebP or GIF";
   return "Usage: texcube [PICTURE]\n"
          "Spin a textured cube with the keyboard.\n"
          "\n"
          "With no PICTURE, texture1.bmp is read from the current folder: its top-left 256x256\n"
-         "pixels, a quarter turn on the cube's front face. A PICTURE named (BMP, PNG, JPEG, GIF "
-         "or\n"
-         "TGA) is shown whole and upright on the front face instead, scaled to fit.\n"
+         "pixels, a quarter turn on the cube's front face. A PICTURE named (BMP, JPEG, PNG,\n" +
+         formats +
+         ") is shown whole and upright on the front face instead, scaled to\n"
+         "fit.\n"
          "\n"
          "  --help     show this help and exit\n"
          "  --version  show the name and version and exit\n"

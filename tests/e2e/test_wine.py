@@ -5,20 +5,20 @@ stands at the stored place with the client area inside the borders Windows' own 
 does to the picture what it does on Linux (the shared table of harness/effects.py); Escape, Alt+F4
 (Alt pressed before the viewer had the focus too) and the close box of the frame Wine draws end it
 with status 0; without the picture, one message, then a white cube; a picture named on the command
-line, and one dropped on the frame by a real X drag and drop (which Wine hands the program as
-WM_DROPFILES), whole and upright, whatever letters its name has; --help and --version on standard
-output. Frames are counted on the OpenGL client window, the child of the frame."""
+line (JPEG, PNG, WebP and GIF, each through its reference library), and one dropped on the frame
+by a real X drag and drop (which Wine hands the program as WM_DROPFILES), whole and upright,
+whatever letters its name has; --help and --version on standard output. Frames are counted on
+the OpenGL client window, the child of the frame."""
 import os
 import shutil
 
 import pytest
 
 from harness import placement, wine as wine_harness
-from harness.effects import KEY_CASES, Running
+from harness.effects import KEY_CASES
 from harness.pictures import (BLACK, WHITE, WIDE_QUARTERS_FACE, YELLOW, bundled_picture_faults,
                               quarters, upright_face_faults)
 from harness.processes import Tethered
-from harness.scene import Layout
 from harness.viewer import TEXCUBE, TEXTURE
 from harness.waiting import Timeout, wait_until
 from harness.xdnd import XdndSource
@@ -29,26 +29,12 @@ VERSION = os.environ.get("VERSION")
 MISSING_PICTURE = ["texcube: cannot read texture1.bmp: the file cannot be opened or read",
                    "texcube: GL initialization failed."]
 
-STORED = (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
-
-
-def drawing(wine, viewer):
-    """The viewer's frame once fitted to the stored place, given the focus, and its client area
-    drawing: frames counted on the client window, keys typed to whatever has the focus."""
-    frame = wine.viewer_window(viewer)
-    wine.wait_for_place(frame, STORED)
-    client = wine.client_window(frame)
-    wine.screen.focus(frame)
-    run = Running(wine, Layout(wine.screen.geometry(client)), wine.frames(client), wine.screen.key)
-    run.frames.wait_frames(10, "the first frames")
-    return frame, run
-
 
 @pytest.fixture
 def running(wine):
     """The viewer with the bundled picture, focused, the picture's yellow marker on the front face."""
     viewer = wine.start_viewer()
-    frame, run = drawing(wine, viewer)
+    frame, run = wine.drawing(viewer)
     run.wait_for("start", lambda s: s.at(*run.layout.marker) == YELLOW, "the textured cube")
     yield viewer, frame, run
     if viewer.running():
@@ -62,7 +48,7 @@ def test_the_frame_stands_at_the_stored_place_with_the_client_area_inside_its_bo
     viewer draws, and the client area is what the system's borders leave inside it."""
     _, frame, run = running
     run.frames.wait_frames(10, "frames at the stored place")
-    assert wine.screen.geometry(frame) == STORED, "the frame moved once the viewer drew"
+    assert wine.screen.geometry(frame) == wine_harness.STORED, "the frame moved once the viewer drew"
     left, top, right, bottom = wine.frame_borders()
     assert top > bottom, f"no caption in the borders {left, top, right, bottom}"
     inside = (placement.LEFT + left, placement.TOP + top, placement.WIDTH - left - right,
@@ -129,7 +115,7 @@ def test_each_way_of_closing_ends_it_with_status_0(wine, running, close):
 def test_without_the_picture_one_message_then_a_white_cube(wine):
     viewer = wine.start_viewer(texture=None)
     wine.answer_message("texcube")
-    frame, run = drawing(wine, viewer)
+    frame, run = wine.drawing(viewer)
     white = run.wait_for("white-cube", lambda s: s.at(*run.layout.centre) == WHITE, "the white cube")
     assert white.at(*run.layout.corner) == BLACK, f"the clear colour is not black ({white})"
     assert viewer.said() == MISSING_PICTURE
@@ -137,27 +123,42 @@ def test_without_the_picture_one_message_then_a_white_cube(wine):
     assert viewer.wait_exit(15) == 0
 
 
-def picture_faults(run, shot):
+def picture_faults(run, shot, tolerance=8):
     """Where the front face does not show quarters(800, 400) whole and upright."""
-    return upright_face_faults(shot, WIDE_QUARTERS_FACE, run.layout.centre, height=run.layout.height)
+    return upright_face_faults(shot, WIDE_QUARTERS_FACE, run.layout.centre, tolerance,
+                               height=run.layout.height)
 
 
-# A name outside ASCII reaches the program only if it reads the system's UTF-16 command line (the
-# ANSI code page has no "日") and opens the file by its UTF-16 name.
-@pytest.mark.parametrize("name", ["picture.png", "bild-ä-日本.png"], ids=["plain", "non_ascii"])
-def test_a_named_picture_shows_whole_and_upright(wine, tmp_path, name):
+# The formats the Windows build reads through their reference libraries, each as Pillow writes it:
+# the file's name, Pillow's format, its options and the lossy formats' tolerance. A name outside
+# ASCII reaches the program only if it reads the system's UTF-16 command line (the ANSI code page
+# has no "日") and opens the file by its UTF-16 name.
+NAMED_PICTURES = {
+    "png": ("picture.png", "PNG", {}, 8),
+    "jpeg": ("photo.jpg", "JPEG", {"quality": 95}, 24),
+    "webp": ("picture.webp", "WEBP", {"quality": 90}, 24),
+    "gif": ("picture.gif", "GIF", {}, 8),
+    "non_ascii": ("bild-ä-日本.png", "PNG", {}, 8),
+}
+
+
+@pytest.mark.parametrize("case", NAMED_PICTURES)
+def test_a_named_picture_shows_whole_and_upright(wine, tmp_path, case):
+    name, kind, options, tolerance = NAMED_PICTURES[case]
     folder = tmp_path / "run"
     folder.mkdir()
     shutil.copy(TEXTURE, folder / "texture1.bmp")
-    quarters(800, 400).save(folder / name, "PNG")
+    picture = quarters(800, 400)
+    (picture.quantize(4) if kind == "GIF" else picture).save(folder / name, kind, **options)
     viewer = wine.start_viewer_in(str(folder), wine.environment(),
                                   argv=[wine_harness.LAUNCHER, TEXCUBE, name])
     try:
-        _, run = drawing(wine, viewer)
+        _, run = wine.drawing(viewer)
     except Timeout:
         raise AssertionError(f"no picture came (a message box instead?); it said {viewer.said()}")
-    shot = run.wait_for("named", lambda s: not picture_faults(run, s), "the picture whole and upright")
-    assert picture_faults(run, shot) == []
+    shot = run.wait_for(f"named-{case}", lambda s: not picture_faults(run, s, tolerance),
+                        "the picture whole and upright")
+    assert picture_faults(run, shot, tolerance) == []
     assert viewer.said() == [], "a picture that can be shown needs no word"
     wine.screen.key("Escape")
     assert viewer.wait_exit(15) == 0
@@ -199,3 +200,6 @@ def test_help_and_version_reach_standard_output(wine, tmp_path, option, first_li
         program.stop()
     said = out_path.read_text().splitlines()  # text mode: the C runtime's CR LF is one line end
     assert (status, said[:1]) == (0, [first_line]), said
+    if option == "--help":
+        # The formats this build reads, and no others: HEIC and AVIF are Linux's alone.
+        assert any(line.startswith("WebP or GIF) is shown") for line in said), said

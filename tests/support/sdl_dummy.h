@@ -12,10 +12,17 @@
 namespace testing_support {
 
 // SDL_VIDEODRIVER=dummy while it lives: the backend takes a driver the user named, headless or not.
+// POSIX sets and removes it with setenv and unsetenv; Windows' C runtime with _putenv_s, where an
+// empty value removes it.
 class DummyVideoDriver {
  public:
+#ifdef _WIN32
+  DummyVideoDriver() { _putenv_s("SDL_VIDEODRIVER", "dummy"); }
+  ~DummyVideoDriver() { _putenv_s("SDL_VIDEODRIVER", ""); }
+#else
   DummyVideoDriver() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
   ~DummyVideoDriver() { unsetenv("SDL_VIDEODRIVER"); }
+#endif
   DummyVideoDriver(const DummyVideoDriver&) = delete;
   DummyVideoDriver& operator=(const DummyVideoDriver&) = delete;
 };

@@ -5,8 +5,11 @@ itself: the X window is the whole frame, and the OpenGL client area is a child w
 import os
 import re
 
+from . import placement
 from .desktops import X11Desktop
+from .effects import Running
 from .processes import Tethered
+from .scene import Layout
 from .viewer import TEXTURE
 from .waiting import Timeout, wait_until
 
@@ -16,6 +19,7 @@ LAUNCHER = os.environ.get("TEXCUBE_LAUNCHER")
 FRAME_BORDERS = os.environ.get("FRAME_BORDERS")
 # The instance name in WM_CLASS of every window of the viewer's process.
 INSTANCE = "texcube.exe"
+STORED = (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
 
 
 class WineDesktop(X11Desktop):
@@ -65,19 +69,39 @@ class WineDesktop(X11Desktop):
             return max(sizes, key=lambda size: size[0])[1] if sizes else None
         return wait_until(largest, f"a client window inside frame {frame.id:#x}", seconds)
 
+    def drawing(self, viewer):
+        """The viewer's frame once fitted to the stored place, given the focus, and its client
+        area drawing: (frame, Running), frames counted on the client window, keys typed to
+        whatever has the focus."""
+        frame = self.viewer_window(viewer)
+        self.wait_for_place(frame, STORED)
+        client = self.client_window(frame)
+        self.screen.focus(frame)
+        run = Running(self, Layout(self.screen.geometry(client)), self.frames(client), self.screen.key)
+        run.frames.wait_frames(10, "the first frames")
+        return frame, run
+
+    def run(self, *argv, seconds=60, and_errors=False):
+        """(status, standard output) of a Windows program run through Wine's loader to its end:
+        a helper of ours, or one of Wine's own (reg, msiexec, cmd) by name; and_errors: its
+        standard error too, in the same text."""
+        out_path = os.path.join(self.workdir, "program.out")
+        with open(out_path, "w") as out:
+            program = Tethered([LAUNCHER, *argv], env=self.environment(), stdout=out,
+                               stderr=out if and_errors else None)
+        try:
+            status = program.wait(seconds)
+        finally:
+            program.stop()
+        with open(out_path, errors="replace") as out:  # text mode: CR LF is one line end
+            return status, out.read()
+
     def frame_borders(self):
         """(left, top, right, bottom): the borders Windows puts around the client area of a
         sizeable window with a caption, the viewer's kind, as frame_borders.exe says them (from the
         system's window metrics, which differ between Wine releases)."""
-        out_path = os.path.join(self.workdir, "frame_borders.out")
-        with open(out_path, "w") as out:
-            helper = Tethered([LAUNCHER, FRAME_BORDERS], env=self.environment(), stdout=out)
-        try:
-            status = helper.wait(60)
-        finally:
-            helper.stop()
-        with open(out_path) as out:  # text mode: the console's CR LF is one line end
-            said = out.read().strip()
+        status, said = self.run(FRAME_BORDERS)
+        said = said.strip()
         assert status == 0, f"frame_borders.exe ended with status {status}: {said!r}"
         found = re.fullmatch(r"(\d+) (\d+) (\d+) (\d+)", said)
         assert found, f"frame_borders.exe said {said!r}"

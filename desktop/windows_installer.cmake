@@ -1,0 +1,20 @@
+# The Windows installer's description (texcube.wxs, from texcube.wxs.in), which script/windows
+# hands to wixl: the version, the publisher and the home page from the project, and one "Open
+# with" entry for each picture type the Windows build reads.
+set(TEXCUBE_WINDOWS_PICTURE_TYPES .bmp .jpg .jpeg .png .webp .gif)
+set(TEXCUBE_PROGID texcube.picture)
+string(REGEX REPLACE " *<.*>$" "" TEXCUBE_PUBLISHER "${TEXCUBE_MAINTAINER}")
+
+# Each type names the ProgID among those it may be opened with, and the application among those
+# that read it; neither sets the type's default program.
+set(TEXCUBE_OPEN_WITH "")
+set(classes "Software\\Classes")
+foreach(type IN LISTS TEXCUBE_WINDOWS_PICTURE_TYPES)
+  string(APPEND TEXCUBE_OPEN_WITH
+    "              <RegistryValue Root=\"HKCU\" Key=\"${classes}\\${type}\\OpenWithProgids\"\n"
+    "                  Name=\"${TEXCUBE_PROGID}\" Type=\"string\" Value=\"\" />\n"
+    "              <RegistryValue Root=\"HKCU\"\n"
+    "                  Key=\"${classes}\\Applications\\texcube.exe\\SupportedTypes\"\n"
+    "                  Name=\"${type}\" Type=\"string\" Value=\"\" />\n")
+endforeach()
+configure_file(texcube.wxs.in texcube.wxs @ONLY)
