@@ -14,11 +14,12 @@
 # The compilers, CMake, Ninja and the headers and libraries the viewer and its tests link; the
 # picture decoder and resizer are header-only (libstb-dev), compiled into the viewer itself. The
 # Wayland drop test's drag source is a client built from the xdg-shell protocol
-# (wayland-protocols).
+# (wayland-protocols). The picture benchmark writes and decodes its photographs with the formats'
+# reference libraries (libjpeg-dev, libspng-dev, libwebp-dev, libheif-dev).
 packages_build=(
   cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy pkg-config
   libsdl2-dev libgl-dev libglu1-mesa-dev libx11-dev libwayland-dev wayland-protocols libgtest-dev
-  libbenchmark-dev libstb-dev
+  libbenchmark-dev libstb-dev libjpeg-dev libspng-dev libwebp-dev libheif-dev
 )
 # Running the viewer: Mesa's OpenGL driver, and the X core fonts that SDL's own message boxes draw
 # with.
@@ -34,6 +35,12 @@ packages_test=(
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap
   libdecor-0-plugin-1-cairo zenity weston openbox
 )
+# The picture benchmark's HEIC photograph: libheif's HEVC encoder and decoder, which Debian 13
+# ships as plugins of their own and Debian 12 builds into libheif1.
+packages_bench=()
+if [[ "$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null)" != bookworm ]]; then
+  packages_bench+=(libheif-plugin-x265 libheif-plugin-libde265)
+fi
 # Both cores kept busy while the end-to-end tests run (script/stress).
 packages_stress=(stress-ng)
 # The browser page's build, with the same picture decoder as the desktop.

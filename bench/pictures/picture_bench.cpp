@@ -1,0 +1,210 @@
+// Picture benchmark: the viewer's fitting of photographs of today's sizes (picture::ReadPicture)
+// against each format's reference library decoding the same file its fastest way for a picture
+// shown at 256 pixels, in the same run, alternating, each decode in a process of its own so that
+// its peak memory can be told from the process's own. The pictures are made here from a
+// synthetic scene and removed after. Prints a markdown table of the medians.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "bench/child_process.h"
+#include "bench/driver_options.h"
+#include "bench/stats.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr double kTargetRatio = 1.25;
+constexpr double kTargetExtraMib = 32.0;
+
+struct BenchPicture {
+  std::string_view label;
+  std::string_view format;  // as the runner and the maker name it
+  std::string_view extension;
+  int width;
+  int height;
+  bool memoryStated;  // its library hands over whole pictures: the figure is stated, not a target
+};
+
+constexpr BenchPicture kPictures[] = {
+    {"12 MP JPEG", "jpeg", ".jpg", 4000, 3000, false},
+    {"48 MP JPEG", "jpeg", ".jpg", 8000, 6000, false},
+    {"200 MP JPEG", "jpeg", ".jpg", 16320, 12240, false},
+    {"12 MP PNG", "png", ".png", 4000, 3000, false},
+    {"12 MP WebP", "webp", ".webp", 4000, 3000, false},
+    {"12 MP HEIC", "heic", ".heic", 4000, 3000, true},
+};
+
+struct Samples {
+  std::vector<double> ms;
+  std::vector<double> peakMib;
+  std::string refused;  // the viewer's reason, when it refuses the file
+};
+
+struct Measured {
+  const BenchPicture* picture = nullptr;
+  std::filesystem::path file;
+  Samples fit;
+  Samples floor;
+};
+
+class ScratchFolder {
+ public:
+  ScratchFolder() : path_(testing_support::MakeTempFolder("texcube-pictures-")) {}
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+bool Write(const BenchPicture& picture, const std::filesystem::path& file) {
+  const bench::ChildRun run =
+      bench::RunChild(bench::SiblingProgram("picture_maker"),
+                      {std::string(picture.format), std::to_string(picture.width),
+                       std::to_string(picture.height), file.string()},
+                      std::chrono::seconds(600));
+  if (!run.ok) {
+    std::fprintf(stderr, "picture_bench: %s\n", run.failure.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "  made %-12s %5.1f MB in %.1f s\n", std::string(picture.label).c_str(),
+               static_cast<double>(std::filesystem::file_size(file)) / 1e6,
+               static_cast<double>(run.endNs - run.startNs) / 1e9);
+  return true;
+}
+
+// One decode in its own process; `samples` gains its time and peak, or the viewer's refusal.
+bool Run(std::string_view mode, const std::filesystem::path& file, Samples& samples) {
+  const bench::ChildRun run =
+      bench::RunChild(bench::SiblingProgram("picture_runner"), {std::string(mode), file.string()},
+                      std::chrono::seconds(180));
+  const auto decodeNs = bench::ReportedValue(run.output, "decode_ns");
+  if (run.ok && run.output.starts_with("refused ")) {
+    samples.refused = run.output.substr(8, run.output.find('\n') - 8);
+    return true;
+  }
+  if (!run.ok || !decodeNs) {
+    std::fprintf(stderr, "picture_bench: %s %s: %s\n", std::string(mode).c_str(), file.c_str(),
+                 run.ok ? "no time reported" : run.failure.c_str());
+    return false;
+  }
+  samples.ms.push_back(*decodeNs / 1e6);
+  samples.peakMib.push_back(static_cast<double>(run.peakRssKb) / 1024.0);
+  return true;
+}
+
+// Fitting and floor back to back, the order turned each round so that neither always goes first.
+bool Round(Measured& measured, int round) {
+  Samples* first = round % 2 == 0 ? &measured.fit : &measured.floor;
+  Samples* second = round % 2 == 0 ? &measured.floor : &measured.fit;
+  const auto mode = [&](const Samples* samples) {
+    return samples == &measured.fit ? std::string_view("fit") : measured.picture->format;
+  };
+  return Run(mode(first), measured.file, *first) && Run(mode(second), measured.file, *second);
+}
+
+std::string Range(const std::vector<double>& values, const char* format) {
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  char text[64];
+  std::snprintf(text, sizeof text, format, *low, *high);
+  return text;
+}
+
+void PrintRow(const Measured& measured, double baselineMib) {
+  const BenchPicture& picture = *measured.picture;
+  char file[96];
+  std::snprintf(file, sizeof file, "%s (%d×%d, %.1f MB)", std::string(picture.label).c_str(),
+                picture.width, picture.height,
+                static_cast<double>(std::filesystem::file_size(measured.file)) / 1e6);
+  const double floorMs = bench::Median(measured.floor.ms);
+  const double floorExtra = bench::Median(measured.floor.peakMib) - baselineMib;
+  if (!measured.fit.refused.empty()) {
+    std::printf("| %s | refused: \"%s\" | %.1f ms | – | **missed** | – (floor %+.1f MiB) | %s |\n",
+                file, measured.fit.refused.c_str(), floorMs, floorExtra,
+                picture.memoryStated ? "stated: –" : "**missed**");
+    return;
+  }
+  std::vector<double> ratios;
+  for (std::size_t n = 0; n < measured.fit.ms.size(); ++n) {
+    ratios.push_back(measured.fit.ms[n] / measured.floor.ms[n]);
+  }
+  const double ratio = bench::Median(ratios);
+  const double fitExtra = bench::Median(measured.fit.peakMib) - baselineMib;
+  const char* memoryVerdict = picture.memoryStated          ? "stated"
+                              : fitExtra <= kTargetExtraMib ? "met"
+                                                            : "**missed**";
+  std::printf("| %s | %.1f ms | %.1f ms | ×%.2f (%s) | %s | %+.1f MiB (floor %+.1f MiB) | %s |\n",
+              file, bench::Median(measured.fit.ms), floorMs, ratio,
+              Range(ratios, "%.2f–%.2f").c_str(), ratio <= kTargetRatio ? "met" : "**missed**",
+              fitExtra, floorExtra, memoryVerdict);
+}
+
+int Measure(const bench::DriverOptions& options) {
+  const ScratchFolder folder;
+  std::vector<Measured> pictures;
+  for (const BenchPicture& picture : kPictures) {
+    const std::string name = std::string(picture.format) + "-" + std::to_string(picture.width) +
+                             "x" + std::to_string(picture.height) + std::string(picture.extension);
+    Measured measured{&picture, folder.Path() / name, {}, {}};
+    if (!Write(picture, measured.file)) return 1;
+    pictures.push_back(std::move(measured));
+  }
+
+  // One unmeasured round, so that no decode is the one that finds the caches cold.
+  Samples baseline;
+  Samples discarded;
+  for (Measured& measured : pictures) {
+    if (!Run("fit", measured.file, discarded) ||
+        !Run(measured.picture->format, measured.file, discarded)) {
+      return 1;
+    }
+  }
+  for (int round = 0; round < options.rounds; ++round) {
+    std::fprintf(stderr, "  round %d of %d\n", round + 1, options.rounds);
+    if (!Run("none", pictures.front().file, baseline)) return 1;
+    for (Measured& measured : pictures) {
+      if (!Round(measured, round)) return 1;
+    }
+  }
+
+  const double baselineMib = bench::Median(baseline.peakMib);
+  std::printf(
+      "| picture | fitting (ReadPicture) | the format's floor | fitting / floor (paired): median "
+      "(min–max) | target <= ×%.2f | extra peak memory: fitting (floor) | target <= +%.0f MiB |\n",
+      kTargetRatio, kTargetExtraMib);
+  std::printf("|---|---:|---:|---:|---|---:|---|\n");
+  for (const Measured& measured : pictures) PrintRow(measured, baselineMib);
+  std::printf("\nThe runner doing nothing peaks at %.1f MiB; the memory figures are above that.\n",
+              baselineMib);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = bench::ParseDriverOptions(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "picture_bench: %s\n", error.c_str());
+    return 2;
+  }
+  try {
+    return Measure(*options);
+  } catch (const std::exception& failure) {  // the scratch folder or a file's size
+    std::fprintf(stderr, "picture_bench: %s\n", failure.what());
+    return 1;
+  }
+}
