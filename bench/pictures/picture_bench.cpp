@@ -2,7 +2,9 @@
 // against each format's reference library decoding the same file its fastest way for a picture
 // shown at 256 pixels, in the same run, alternating, each decode in a process of its own so that
 // its peak memory can be told from the process's own. The pictures are made here from a
-// synthetic scene and removed after. Prints a markdown table of the medians.
+// synthetic scene and removed after. With --first-frame (and a display) also the whole viewer's
+// extra time to its first frame with each picture, `texcube PICTURE` less `texcube`. Prints
+// markdown tables of the medians.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -11,13 +13,12 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "bench/child_process.h"
 #include "bench/driver_options.h"
 #include "bench/stats.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -53,21 +54,8 @@ struct Measured {
   std::filesystem::path file;
   Samples fit;
   Samples floor;
-};
-
-class ScratchFolder {
- public:
-  ScratchFolder() : path_(testing_support::MakeTempFolder("texcube-pictures-")) {}
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  std::vector<double> firstFrameMs;       // spawn to first frame of the viewer with the picture
+  std::vector<double> plainFirstFrameMs;  // ... and of the viewer with its texture1.bmp, paired
 };
 
 bool Write(const BenchPicture& picture, const std::filesystem::path& file) {
@@ -106,14 +94,36 @@ bool Run(std::string_view mode, const std::filesystem::path& file, Samples& samp
   return true;
 }
 
-// Fitting and floor back to back, the order turned each round so that neither always goes first.
-bool Round(Measured& measured, int round) {
-  Samples* first = round % 2 == 0 ? &measured.fit : &measured.floor;
-  Samples* second = round % 2 == 0 ? &measured.floor : &measured.fit;
-  const auto mode = [&](const Samples* samples) {
-    return samples == &measured.fit ? std::string_view("fit") : measured.picture->format;
-  };
-  return Run(mode(first), measured.file, *first) && Run(mode(second), measured.file, *second);
+// The viewer from its spawn to its first presented frame, showing `picture` if one is given.
+bool FirstFrame(const std::filesystem::path* picture, std::vector<double>& ms) {
+  std::vector<std::string> args{"--first-frame"};
+  if (picture != nullptr) args.push_back("--picture=" + picture->string());
+  const bench::ChildRun run =
+      bench::RunChild(bench::SiblingProgram("texcube_runner"), args, std::chrono::seconds(120));
+  const auto firstFrameNs = bench::ReportedValue(run.output, "first_frame_ns");
+  if (!run.ok || !firstFrameNs) {
+    std::fprintf(stderr, "picture_bench: texcube_runner: %s\n",
+                 run.ok ? "no first frame reported" : run.failure.c_str());
+    return false;
+  }
+  ms.push_back((*firstFrameNs - static_cast<double>(run.startNs)) / 1e6);
+  return true;
+}
+
+// Each pair back to back, its order turned each round so that neither always goes first.
+bool Round(Measured& measured, int round, bool firstFrame) {
+  const bool fitFirst = round % 2 == 0;
+  const std::string_view floor = measured.picture->format;
+  const bool decoded =
+      Run(fitFirst ? "fit" : floor, measured.file, fitFirst ? measured.fit : measured.floor) &&
+      Run(fitFirst ? floor : "fit", measured.file, fitFirst ? measured.floor : measured.fit);
+  // A refused picture would stop the viewer at its message.
+  if (!decoded || !firstFrame || !measured.fit.refused.empty()) return decoded;
+  const std::filesystem::path* picture = &measured.file;
+  return FirstFrame(fitFirst ? picture : nullptr,
+                    fitFirst ? measured.firstFrameMs : measured.plainFirstFrameMs) &&
+         FirstFrame(fitFirst ? nullptr : picture,
+                    fitFirst ? measured.plainFirstFrameMs : measured.firstFrameMs);
 }
 
 std::string Range(const std::vector<double>& values, const char* format) {
@@ -123,42 +133,78 @@ std::string Range(const std::vector<double>& values, const char* format) {
   return text;
 }
 
-void PrintRow(const Measured& measured, double baselineMib) {
+// The median of each round's a / b, and their range.
+struct Ratio {
+  double median;
+  std::string range;
+};
+template <typename Numerator>
+Ratio RatioOf(const std::vector<double>& denominators, Numerator numerator) {
+  std::vector<double> ratios;
+  for (std::size_t n = 0; n < denominators.size(); ++n) {
+    ratios.push_back(numerator(n) / denominators[n]);
+  }
+  return Ratio{bench::Median(ratios), Range(ratios, "%.2f–%.2f")};
+}
+
+std::string Describe(const Measured& measured) {
   const BenchPicture& picture = *measured.picture;
-  char file[96];
-  std::snprintf(file, sizeof file, "%s (%d×%d, %.1f MB)", std::string(picture.label).c_str(),
+  char text[96];
+  std::snprintf(text, sizeof text, "%s (%d×%d, %.1f MB)", std::string(picture.label).c_str(),
                 picture.width, picture.height,
                 static_cast<double>(std::filesystem::file_size(measured.file)) / 1e6);
+  return text;
+}
+
+const char* Verdict(bool met) { return met ? "met" : "**missed**"; }
+
+void PrintFittingRow(const Measured& measured, double baselineMib) {
+  const BenchPicture& picture = *measured.picture;
+  const std::string file = Describe(measured);
   const double floorMs = bench::Median(measured.floor.ms);
   const double floorExtra = bench::Median(measured.floor.peakMib) - baselineMib;
   if (!measured.fit.refused.empty()) {
     std::printf("| %s | refused: \"%s\" | %.1f ms | – | **missed** | – (floor %+.1f MiB) | %s |\n",
-                file, measured.fit.refused.c_str(), floorMs, floorExtra,
+                file.c_str(), measured.fit.refused.c_str(), floorMs, floorExtra,
                 picture.memoryStated ? "stated: –" : "**missed**");
     return;
   }
-  std::vector<double> ratios;
-  for (std::size_t n = 0; n < measured.fit.ms.size(); ++n) {
-    ratios.push_back(measured.fit.ms[n] / measured.floor.ms[n]);
-  }
-  const double ratio = bench::Median(ratios);
+  const Ratio ratio = RatioOf(measured.floor.ms, [&](std::size_t n) { return measured.fit.ms[n]; });
   const double fitExtra = bench::Median(measured.fit.peakMib) - baselineMib;
-  const char* memoryVerdict = picture.memoryStated          ? "stated"
-                              : fitExtra <= kTargetExtraMib ? "met"
-                                                            : "**missed**";
   std::printf("| %s | %.1f ms | %.1f ms | ×%.2f (%s) | %s | %+.1f MiB (floor %+.1f MiB) | %s |\n",
-              file, bench::Median(measured.fit.ms), floorMs, ratio,
-              Range(ratios, "%.2f–%.2f").c_str(), ratio <= kTargetRatio ? "met" : "**missed**",
-              fitExtra, floorExtra, memoryVerdict);
+              file.c_str(), bench::Median(measured.fit.ms), floorMs, ratio.median,
+              ratio.range.c_str(), Verdict(ratio.median <= kTargetRatio), fitExtra, floorExtra,
+              picture.memoryStated ? "stated" : Verdict(fitExtra <= kTargetExtraMib));
+}
+
+void PrintFirstFrameRow(const Measured& measured) {
+  const std::string file = Describe(measured);
+  if (!measured.fit.refused.empty()) {
+    std::printf("| %s | refused | – | – | %.1f ms | – | **missed** |\n", file.c_str(),
+                bench::Median(measured.floor.ms));
+    return;
+  }
+  const auto extra = [&](std::size_t n) {
+    return measured.firstFrameMs[n] - measured.plainFirstFrameMs[n];
+  };
+  std::vector<double> extras;
+  for (std::size_t n = 0; n < measured.firstFrameMs.size(); ++n) extras.push_back(extra(n));
+  const Ratio ratio = RatioOf(measured.floor.ms, extra);
+  std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | ×%.2f (%s) | %s |\n", file.c_str(),
+              bench::Median(measured.firstFrameMs), bench::Median(measured.plainFirstFrameMs),
+              bench::Median(extras), bench::Median(measured.floor.ms), ratio.median,
+              ratio.range.c_str(), Verdict(ratio.median <= kTargetRatio));
 }
 
 int Measure(const bench::DriverOptions& options) {
-  const ScratchFolder folder;
+  // The current folder while it lives, with the texture1.bmp the viewer reads without a picture.
+  const bench::BenchFolder folder(options.texture);
+  const std::filesystem::path here = std::filesystem::current_path();
   std::vector<Measured> pictures;
   for (const BenchPicture& picture : kPictures) {
     const std::string name = std::string(picture.format) + "-" + std::to_string(picture.width) +
                              "x" + std::to_string(picture.height) + std::string(picture.extension);
-    Measured measured{&picture, folder.Path() / name, {}, {}};
+    Measured measured{&picture, here / name, {}, {}, {}, {}};
     if (!Write(picture, measured.file)) return 1;
     pictures.push_back(std::move(measured));
   }
@@ -166,17 +212,22 @@ int Measure(const bench::DriverOptions& options) {
   // One unmeasured round, so that no decode is the one that finds the caches cold.
   Samples baseline;
   Samples discarded;
+  std::vector<double> discardedMs;
   for (Measured& measured : pictures) {
     if (!Run("fit", measured.file, discarded) ||
         !Run(measured.picture->format, measured.file, discarded)) {
       return 1;
     }
   }
+  if (options.firstFrame &&
+      (!FirstFrame(&pictures.front().file, discardedMs) || !FirstFrame(nullptr, discardedMs))) {
+    return 1;
+  }
   for (int round = 0; round < options.rounds; ++round) {
     std::fprintf(stderr, "  round %d of %d\n", round + 1, options.rounds);
     if (!Run("none", pictures.front().file, baseline)) return 1;
     for (Measured& measured : pictures) {
-      if (!Round(measured, round)) return 1;
+      if (!Round(measured, round, options.firstFrame)) return 1;
     }
   }
 
@@ -186,9 +237,16 @@ int Measure(const bench::DriverOptions& options) {
       "(min–max) | target <= ×%.2f | extra peak memory: fitting (floor) | target <= +%.0f MiB |\n",
       kTargetRatio, kTargetExtraMib);
   std::printf("|---|---:|---:|---:|---|---:|---|\n");
-  for (const Measured& measured : pictures) PrintRow(measured, baselineMib);
+  for (const Measured& measured : pictures) PrintFittingRow(measured, baselineMib);
   std::printf("\nThe runner doing nothing peaks at %.1f MiB; the memory figures are above that.\n",
               baselineMib);
+  if (!options.firstFrame) return 0;
+  std::printf(
+      "\n| picture | `texcube PICTURE`: first frame | `texcube`: first frame | extra (paired) | "
+      "the format's floor | extra / floor (paired): median (min–max) | target <= ×%.2f |\n",
+      kTargetRatio);
+  std::printf("|---|---:|---:|---:|---:|---:|---|\n");
+  for (const Measured& measured : pictures) PrintFirstFrameRow(measured);
   return 0;
 }
 
