@@ -23,9 +23,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 # which libGL loads at run time, and a way to show the viewer's messages: SDL draws its X11
 # message boxes with the X core fonts and falls back to zenity. Debian's policy allows no
 # package to depend on a font, and without either the viewer still runs (its messages go to
-# standard error), so the two are recommended, which apt installs by default.
+# standard error), so the two are recommended, which apt installs by default. So are libheif's
+# HEIC and AVIF decoders, plugins it loads at run time from Debian 13 on (built in before).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base | zenity")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "xfonts-base | zenity, libheif-plugin-libde265, libheif-plugin-dav1d | libheif-plugin-aomdec")
 
 include(CPack)

@@ -11,19 +11,29 @@
 # (script/clean-room), on each release CI proves, not by guess. No versioned package names: the
 # unversioned ones follow each release's default.
 
-# The compilers, CMake, Ninja and the headers and libraries the viewer and its tests link; the
-# picture decoder and resizer are header-only (libstb-dev), compiled into the viewer itself. The
-# Wayland drop test's drag source is a client built from the xdg-shell protocol
-# (wayland-protocols). The picture benchmark writes and decodes its photographs with the formats'
-# reference libraries (libjpeg-dev, libspng-dev, libwebp-dev, libheif-dev).
+# Debian 12's libheif has its codecs built in; from Debian 13 on each is a plugin of its own.
+if [[ $(. /etc/os-release && echo "${VERSION_CODENAME:-}") == bookworm ]]; then
+  heif_decoders=()
+  heif_encoders=()
+else
+  heif_decoders=(libheif-plugin-libde265 libheif-plugin-dav1d)
+  heif_encoders=(libheif-plugin-x265 libheif-plugin-aomenc)
+fi
+
+# The compilers, CMake, Ninja and the headers and libraries the viewer and its tests link: the
+# pictures' reference libraries among them (libjpeg-turbo, libspng, libwebp, giflib, libheif), and
+# the encoders the tests write HEIC and AVIF with (the picture benchmark writes its photographs
+# through the same libraries). The Wayland drop test's drag source is a client built from the
+# xdg-shell protocol (wayland-protocols).
 packages_build=(
   cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy pkg-config
   libsdl2-dev libgl-dev libglu1-mesa-dev libx11-dev libwayland-dev wayland-protocols libgtest-dev
-  libbenchmark-dev libstb-dev libjpeg-dev libspng-dev libwebp-dev libheif-dev
+  libbenchmark-dev libjpeg-dev libspng-dev libwebp-dev libgif-dev libheif-dev zlib1g-dev
+  "${heif_decoders[@]}" "${heif_encoders[@]}"
 )
-# Running the viewer: Mesa's OpenGL driver, and the X core fonts that SDL's own message boxes draw
-# with.
-packages_run=(libgl1-mesa-dri xfonts-base)
+# Running the viewer: Mesa's OpenGL driver, the X core fonts that SDL's own message boxes draw
+# with, and libheif's HEIC and AVIF decoders, which it loads at run time.
+packages_run=(libgl1-mesa-dri xfonts-base "${heif_decoders[@]}")
 # A private X server, real keys, screenshots (script/run's headless mode, and every test that
 # draws), and the C compiler that builds the tether everything started beside them runs under.
 packages_display=(xvfb xauth xdotool x11-utils imagemagick procps gcc libc6-dev)
@@ -35,16 +45,12 @@ packages_test=(
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap
   libdecor-0-plugin-1-cairo zenity weston openbox
 )
-# The picture benchmark's HEIC photograph: libheif's HEVC encoder and decoder, which Debian 13
-# ships as plugins of their own and Debian 12 builds into libheif1.
-packages_bench=()
-if [[ "$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null)" != bookworm ]]; then
-  packages_bench+=(libheif-plugin-x265 libheif-plugin-libde265)
-fi
+# The picture benchmark's HEIC photograph, written and read through libheif's codecs.
+packages_bench=("${heif_decoders[@]}" "${heif_encoders[@]}")
 # Both cores kept busy while the end-to-end tests run (script/stress).
 packages_stress=(stress-ng)
-# The browser page's build, with the same picture decoder as the desktop.
-packages_web=(emscripten cmake ninja-build python3 libstb-dev)
+# The browser page's build (the browser decodes the pictures).
+packages_web=(emscripten cmake ninja-build python3)
 # The page's tests: a browser, and node with npm for the test runner's modules. A node installed
 # from elsewhere (with its own npm) will do: these two are looked for as commands.
 packages_web_test=(chromium nodejs:node npm:npm)
