@@ -45,6 +45,7 @@ constexpr BenchPicture kPictures[] = {
 
 struct Samples {
   std::vector<double> ms;
+  std::vector<double> cpuMs;  // of all the decode's threads: less disturbed by the machine's load
   std::vector<double> peakMib;
   std::string refused;  // the viewer's reason, when it refuses the file
 };
@@ -80,16 +81,18 @@ bool Run(std::string_view mode, const std::filesystem::path& file, Samples& samp
       bench::RunChild(bench::SiblingProgram("picture_runner"), {std::string(mode), file.string()},
                       std::chrono::seconds(180));
   const auto decodeNs = bench::ReportedValue(run.output, "decode_ns");
+  const auto decodeCpuNs = bench::ReportedValue(run.output, "decode_cpu_ns");
   if (run.ok && run.output.starts_with("refused ")) {
     samples.refused = run.output.substr(8, run.output.find('\n') - 8);
     return true;
   }
-  if (!run.ok || !decodeNs) {
+  if (!run.ok || !decodeNs || !decodeCpuNs) {
     std::fprintf(stderr, "picture_bench: %s %s: %s\n", std::string(mode).c_str(), file.c_str(),
                  run.ok ? "no time reported" : run.failure.c_str());
     return false;
   }
   samples.ms.push_back(*decodeNs / 1e6);
+  samples.cpuMs.push_back(*decodeCpuNs / 1e6);
   samples.peakMib.push_back(static_cast<double>(run.peakRssKb) / 1024.0);
   return true;
 }
@@ -164,17 +167,22 @@ void PrintFittingRow(const Measured& measured, double baselineMib) {
   const double floorMs = bench::Median(measured.floor.ms);
   const double floorExtra = bench::Median(measured.floor.peakMib) - baselineMib;
   if (!measured.fit.refused.empty()) {
-    std::printf("| %s | refused: \"%s\" | %.1f ms | – | **missed** | – (floor %+.1f MiB) | %s |\n",
-                file.c_str(), measured.fit.refused.c_str(), floorMs, floorExtra,
-                picture.memoryStated ? "stated: –" : "**missed**");
+    std::printf(
+        "| %s | refused: \"%s\" | %.1f ms | – | **missed** | – | – (floor %+.1f MiB) | %s |\n",
+        file.c_str(), measured.fit.refused.c_str(), floorMs, floorExtra,
+        picture.memoryStated ? "stated: –" : "**missed**");
     return;
   }
   const Ratio ratio = RatioOf(measured.floor.ms, [&](std::size_t n) { return measured.fit.ms[n]; });
+  const Ratio cpuRatio =
+      RatioOf(measured.floor.cpuMs, [&](std::size_t n) { return measured.fit.cpuMs[n]; });
   const double fitExtra = bench::Median(measured.fit.peakMib) - baselineMib;
-  std::printf("| %s | %.1f ms | %.1f ms | ×%.2f (%s) | %s | %+.1f MiB (floor %+.1f MiB) | %s |\n",
-              file.c_str(), bench::Median(measured.fit.ms), floorMs, ratio.median,
-              ratio.range.c_str(), Verdict(ratio.median <= kTargetRatio), fitExtra, floorExtra,
-              picture.memoryStated ? "stated" : Verdict(fitExtra <= kTargetExtraMib));
+  std::printf(
+      "| %s | %.1f ms | %.1f ms | ×%.2f (%s) | %s | ×%.2f (%s) | %+.1f MiB (floor %+.1f MiB) | %s "
+      "|\n",
+      file.c_str(), bench::Median(measured.fit.ms), floorMs, ratio.median, ratio.range.c_str(),
+      Verdict(ratio.median <= kTargetRatio), cpuRatio.median, cpuRatio.range.c_str(), fitExtra,
+      floorExtra, picture.memoryStated ? "stated" : Verdict(fitExtra <= kTargetExtraMib));
 }
 
 void PrintFirstFrameRow(const Measured& measured) {
@@ -234,9 +242,10 @@ int Measure(const bench::DriverOptions& options) {
   const double baselineMib = bench::Median(baseline.peakMib);
   std::printf(
       "| picture | fitting (ReadPicture) | the format's floor | fitting / floor (paired): median "
-      "(min–max) | target <= ×%.2f | extra peak memory: fitting (floor) | target <= +%.0f MiB |\n",
+      "(min–max) | target <= ×%.2f | CPU time, fitting / floor | extra peak memory: fitting "
+      "(floor) | target <= +%.0f MiB |\n",
       kTargetRatio, kTargetExtraMib);
-  std::printf("|---|---:|---:|---:|---|---:|---|\n");
+  std::printf("|---|---:|---:|---:|---|---:|---:|---|\n");
   for (const Measured& measured : pictures) PrintFittingRow(measured, baselineMib);
   std::printf("\nThe runner doing nothing peaks at %.1f MiB; the memory figures are above that.\n",
               baselineMib);

@@ -1,9 +1,11 @@
 // One decode in a process of its own, so that its peak memory is its own: `picture_runner MODE
 // FILE`, MODE `fit` (the viewer's ReadPicture), a format's name (that library's floor) or `none`
-// (the same process doing nothing, the baseline of the memory figures). Prints "decode_ns N" and
-// "checksum N", or "refused REASON" when the viewer refuses the file.
+// (the same process doing nothing, the baseline of the memory figures). Prints "decode_ns N",
+// "decode_cpu_ns N" (all its threads) and "checksum N", or "refused REASON" when the viewer
+// refuses the file.
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,12 @@
 #include "picture/picture.h"
 
 namespace {
+
+std::int64_t ProcessCpuNanoseconds() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return std::int64_t{used.tv_sec} * 1'000'000'000 + used.tv_nsec;
+}
 
 std::uint64_t Checksum(const std::vector<std::uint8_t>& rgb) {
   std::uint64_t sum = 0;
@@ -32,6 +40,7 @@ int main(int argc, char** argv) {
   std::uint64_t checksum = 0;
   std::string error;
   const std::int64_t start = bench::MonotonicNanoseconds();
+  const std::int64_t cpuStart = ProcessCpuNanoseconds();
   if (mode == "fit") {
     const picture::FittedPicture fitted = picture::ReadPicture(file);
     if (fitted.error != picture::PictureError::None) {
@@ -51,7 +60,9 @@ int main(int argc, char** argv) {
     }
   }
   const std::int64_t end = bench::MonotonicNanoseconds();
-  std::printf("decode_ns %lld\nchecksum %llu\n", static_cast<long long>(end - start),
+  const std::int64_t cpuEnd = ProcessCpuNanoseconds();
+  std::printf("decode_ns %lld\ndecode_cpu_ns %lld\nchecksum %llu\n",
+              static_cast<long long>(end - start), static_cast<long long>(cpuEnd - cpuStart),
               static_cast<unsigned long long>(checksum));
   return 0;
 }
