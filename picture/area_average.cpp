@@ -75,17 +75,34 @@ void SumRow(const std::uint8_t* row, int first, int step, int width, const auto&
 
 }  // namespace
 
-void AreaAverage::AddRow(int y, const std::uint8_t* row, int channels, int first, int step) {
-  if (y < 0 || y >= sourceHeight_) return;
+void AreaAverage::SumIntoRow(const std::uint8_t* row, int channels, int first, int step) {
   std::fill(row_.begin(), row_.end(), 0.0F);
   if (channels == 4) {
     SumRow<4>(row, first, step, sourceWidth_, columns_, columnShares_, row_.data());
   } else {
     SumRow<3>(row, first, step, sourceWidth_, columns_, columnShares_, row_.data());
   }
+}
+
+void AreaAverage::AddRow(int y, const std::uint8_t* row, int channels, int first, int step) {
+  if (y < 0 || y >= sourceHeight_) return;
+  SumIntoRow(row, channels, first, step);
+  AddSummedRow(y);
+}
+
+void AreaAverage::AddSameRows(int first, int last, const std::uint8_t* row, int channels) {
+  first = std::max(first, 0);
+  last = std::min(last, sourceHeight_);
+  if (first >= last) return;
+  SumIntoRow(row, channels, 0, 1);
+  for (int y = first; y < last; ++y) AddSummedRow(y);
+}
+
+void AreaAverage::AddSummedRow(int y) {
   const Cover& cover = rows_[static_cast<std::size_t>(y)];
   for (int n = 0; n < cover.count; ++n) {
-    const double w = rowShares_[static_cast<std::size_t>(cover.weights + n)];
+    const double w =
+        rowShares_[static_cast<std::size_t>(cover.weights) + static_cast<std::size_t>(n)];
     double* sum = &sums_[static_cast<std::size_t>(cover.first + n) * fittedWidth_ * 4];
     for (const float value : row_) *sum++ += w * value;
   }

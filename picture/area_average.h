@@ -18,6 +18,10 @@ class AreaAverage {
   // premultiplied). Only every `step`th pixel from `first` on is taken: an interlaced pass's.
   void AddRow(int y, const std::uint8_t* row, int channels, int first = 0, int step = 1);
 
+  // The same whole row at each of rows [first, last): summed once, so that a plain border costs
+  // only its height.
+  void AddSameRows(int first, int last, const std::uint8_t* row, int channels);
+
   // The fitted picture, transparency laid over white: 3 bytes a pixel, row 0 at the top.
   std::vector<std::uint8_t> OverWhite() const;
 
@@ -28,13 +32,16 @@ class AreaAverage {
     int count;
     int weights;  // where its shares start in shares_
   };
-  static void Covers(int source, int fitted, std::vector<Cover>& covers, std::vector<float>& shares);
+  static void Covers(int source, int fitted, std::vector<Cover>& covers,
+                     std::vector<float>& shares);
+  void SumIntoRow(const std::uint8_t* row, int channels, int first, int step);
+  void AddSummedRow(int y);
 
   int sourceWidth_, sourceHeight_, fittedWidth_, fittedHeight_;
   std::vector<Cover> columns_, rows_;
   std::vector<float> columnShares_, rowShares_;
-  std::vector<float> row_;      // one source row summed into the fitted columns, 4 a column
-  std::vector<double> sums_;    // the fitted picture: premultiplied red, green, blue and alpha
+  std::vector<float> row_;    // one source row summed into the fitted columns, 4 a column
+  std::vector<double> sums_;  // the fitted picture: premultiplied red, green, blue and alpha
 };
 
 }  // namespace picture::detail

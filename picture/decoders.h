@@ -25,9 +25,8 @@ struct Shrunk {
 
 inline Shrunk Refusal(PictureError error) { return Shrunk{error, 0, 0, kAsStored, {}}; }
 
-// None for a size within the limits, otherwise NoPixels or TooLarge; `whole` for a picture that
-// is held whole while it is decoded.
-PictureError CheckSize(std::int64_t width, std::int64_t height, bool whole = false);
+// None for a size within kMaxSide and the format's `maxPixels`, otherwise NoPixels or TooLarge.
+PictureError CheckSize(std::int64_t width, std::int64_t height, std::int64_t maxPixels);
 
 // The largest width x height of the picture's proportions within the square, never 0.
 void FittedSize(int width, int height, int& fittedWidth, int& fittedHeight);
@@ -49,7 +48,9 @@ class Stream {
   bool Failed() const { return source_.Failed(); }
 
   // What a decoder's failure means once the stream is known: a read error is no damage.
-  PictureError Damage() const { return Failed() ? PictureError::CannotOpen : PictureError::Damaged; }
+  PictureError Damage() const {
+    return Failed() ? PictureError::CannotOpen : PictureError::Damaged;
+  }
 
  private:
   bitmap::detail::ByteSource& source_;

@@ -1,5 +1,7 @@
 // A GIF's first frame through giflib, read line by line through a read callback, each line
 // averaged in as it comes; the logical screen around the frame shows the background colour.
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -7,8 +9,6 @@
 #include <memory>
 #include <span>
 #include <vector>
-
-#include <gif_lib.h>
 
 #include "picture/area_average.h"
 #include "picture/decoders.h"
@@ -19,7 +19,8 @@ namespace {
 
 int ReadBytes(GifFileType* gif, GifByteType* out, int length) {
   auto& stream = *static_cast<Stream*>(gif->UserData);
-  return static_cast<int>(stream.Read(std::span(out, static_cast<std::size_t>(std::max(0, length)))));
+  return static_cast<int>(
+      stream.Read(std::span(out, static_cast<std::size_t>(std::max(0, length)))));
 }
 
 struct CloseGif {
@@ -75,7 +76,7 @@ Shrunk DecodeGif(Stream& stream) {
   GifFileType* gif = file.get();
   const int width = gif->SWidth;
   const int height = gif->SHeight;
-  if (const auto size = CheckSize(width, height); size != PictureError::None) return Refusal(size);
+  if (const auto size = CheckSize(width, height, kMaxStreamedPixels); size != PictureError::None) return Refusal(size);
   int seeThrough = NO_TRANSPARENT_COLOR;
   if (!FindFirstFrame(gif, seeThrough)) return Refusal(stream.Damage());
   const GifImageDesc& frame = gif->Image;
@@ -93,10 +94,10 @@ Shrunk DecodeGif(Stream& stream) {
   FittedSize(width, height, shrunk.width, shrunk.height);
   AreaAverage average(width, height, shrunk.width, shrunk.height);
   std::vector<std::uint8_t> plain(static_cast<std::size_t>(width) * 4);
-  for (int x = 0; x < width; ++x) std::copy(background.begin(), background.end(), &plain[x * 4U]);
+  for (int x = 0; x < width; ++x)
+    std::copy(background.begin(), background.end(), &plain[static_cast<std::size_t>(x) * 4]);
   std::vector<std::uint8_t> row = plain;
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
-  std::vector<bool> drawn(static_cast<std::size_t>(height), false);
   for (const int stored : StoredRows(frame.Height, frame.Interlace)) {
     if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return Refusal(stream.Damage());
     const int y = frame.Top + stored;
@@ -117,11 +118,10 @@ Shrunk DecodeGif(Stream& stream) {
       }
     }
     average.AddRow(y, row.data(), 4);
-    drawn[static_cast<std::size_t>(y)] = true;
   }
-  for (int y = 0; y < height; ++y) {
-    if (!drawn[static_cast<std::size_t>(y)]) average.AddRow(y, plain.data(), 4);
-  }
+  // The screen above and below the frame.
+  average.AddSameRows(0, frame.Top, plain.data(), 4);
+  average.AddSameRows(frame.Top + frame.Height, height, plain.data(), 4);
   shrunk.rgb = average.OverWhite();
   return shrunk;
 }

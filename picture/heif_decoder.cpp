@@ -1,12 +1,12 @@
 // HEIC and AVIF through libheif and the decoders Debian gives it (libde265, dav1d or aom): the
 // primary image, turned and mirrored as the file says, read through a callback. The library hands
 // the picture over whole, so it is held to kMaxWholePixels.
+#include <libheif/heif.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
-
-#include <libheif/heif.h>
 
 #include "picture/area_average.h"
 #include "picture/decoders.h"
@@ -79,7 +79,7 @@ Shrunk DecodeHeif(Stream& stream) {
   // The size as seen, after the file's rotation.
   const int width = heif_image_handle_get_width(primary);
   const int height = heif_image_handle_get_height(primary);
-  if (const auto size = CheckSize(width, height, true); size != PictureError::None) {
+  if (const auto size = CheckSize(width, height, kMaxWholePixels); size != PictureError::None) {
     return Refusal(size);
   }
   const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
@@ -92,7 +92,8 @@ Shrunk DecodeHeif(Stream& stream) {
   const int decodedWidth = heif_image_get_width(decoded, heif_channel_interleaved);
   const int decodedHeight = heif_image_get_height(decoded, heif_channel_interleaved);
   int stride = 0;
-  const std::uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  const std::uint8_t* plane =
+      heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
   if (plane == nullptr || decodedWidth <= 0 || decodedHeight <= 0) {
     return Refusal(PictureError::Damaged);
   }

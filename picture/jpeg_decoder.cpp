@@ -13,8 +13,8 @@
 #include <vector>
 
 // clang-format off: jpeglib.h needs FILE and size_t first
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 // clang-format on
 
 #include "picture/area_average.h"
@@ -122,7 +122,7 @@ void InksToRgb(std::vector<std::uint8_t>& row, int width, bool inverted) {
 void Run(JpegJob& job) {
   jpeg_decompress_struct& info = job.info;
   jpeg_read_header(&info, TRUE);
-  if (const auto error = CheckSize(info.image_width, info.image_height);
+  if (const auto error = CheckSize(info.image_width, info.image_height, kMaxPixels);
       error != PictureError::None) {
     job.shrunk = Refusal(error);
     return;
@@ -145,7 +145,8 @@ void Run(JpegJob& job) {
   info.out_color_space = inks ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&info);
   const int width = static_cast<int>(info.output_width);
-  job.row.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(info.output_components));
+  job.row.resize(static_cast<std::size_t>(width) *
+                 static_cast<std::size_t>(info.output_components));
   job.average.emplace(width, static_cast<int>(info.output_height), shrunk.width, shrunk.height);
   while (info.output_scanline < info.output_height) {
     const int y = static_cast<int>(info.output_scanline);

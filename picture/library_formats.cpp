@@ -32,8 +32,8 @@ bool IsHeif(std::span<const std::uint8_t> head) {
   if (!At(head, 4, "ftyp")) return false;
   static constexpr std::string_view kBrands[] = {"heic", "heix", "heim", "heis", "hevc",
                                                  "hevx", "mif1", "msf1", "avif", "avis"};
-  const std::size_t box = std::size_t{head[0]} << 24 | std::size_t{head[1]} << 16 |
-                          std::size_t{head[2]} << 8 | head[3];
+  const std::size_t box =
+      std::size_t{head[0]} << 24 | std::size_t{head[1]} << 16 | std::size_t{head[2]} << 8 | head[3];
   const std::size_t end = std::min(box, head.size());
   for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {  // skips the minor version
     if (std::any_of(std::begin(kBrands), std::end(kBrands),

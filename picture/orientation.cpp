@@ -73,7 +73,8 @@ Orientation FromTiff(std::span<const std::uint8_t> tiff) {
 
 Orientation ExifOrientation(std::span<const std::uint8_t> app1) {
   static constexpr std::uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
-  if (app1.size() <= sizeof kExif || !std::equal(std::begin(kExif), std::end(kExif), app1.begin())) {
+  if (app1.size() <= sizeof kExif ||
+      !std::equal(std::begin(kExif), std::end(kExif), app1.begin())) {
     return kAsStored;
   }
   return FromTiff(app1.subspan(sizeof kExif));

@@ -23,10 +23,9 @@ namespace picture {
 
 namespace detail {
 
-PictureError CheckSize(std::int64_t width, std::int64_t height, bool whole) {
+PictureError CheckSize(std::int64_t width, std::int64_t height, std::int64_t maxPixels) {
   if (width <= 0 || height <= 0) return PictureError::NoPixels;
-  if (width > kMaxSide || height > kMaxSide ||
-      width * height > (whole ? kMaxWholePixels : kMaxPixels)) {
+  if (width > kMaxSide || height > kMaxSide || width * height > maxPixels) {
     return PictureError::TooLarge;
   }
   return PictureError::None;
@@ -50,7 +49,8 @@ using detail::Shrunk;
 // The refusals below name the limits in words; a changed limit must change them too.
 static_assert(kMaxSide == 65535, "the size refusal says 65535 pixels a side");
 static_assert(kMaxPixels == std::int64_t{256} << 20, "the size refusal says 256 megapixels");
-static_assert(kMaxWholePixels == std::int64_t{64} << 20, "the size refusal says 64 megapixels");
+static_assert(kMaxStreamedPixels == std::int64_t{128} << 20, "the size refusal says 128");
+static_assert(kMaxWholePixels == std::int64_t{64} << 20, "the size refusal says 64");
 static_assert(kMaxProgressiveBytes == std::int64_t{96} << 20, "the buffer refusal says 96 MiB");
 
 std::string Describe(PictureError error) {
@@ -68,8 +68,9 @@ std::string Describe(PictureError error) {
     case PictureError::Damaged:
       return "the picture is damaged or cut short";
     case PictureError::TooLarge:
-      return "the picture is larger than 65535 pixels a side or 256 megapixels (64 for BMP, HEIC "
-             "and AVIF, which are read whole)";
+      return "the picture is larger than texcube reads (65535 pixels a side; 256 megapixels for a "
+             "JPEG, 128 for a PNG, GIF or WebP, 64 for a BMP, HEIC, AVIF, or WebP with "
+             "transparency or without loss)";
     case PictureError::OutOfMemory:
       return "not enough memory for the picture";
     case PictureError::TooLargeToBuffer:
@@ -115,14 +116,15 @@ FittedPicture Placed(const Shrunk& shrunk) {
 }
 
 // A BMP, whole: its size from the headers first, then every pixel through the bitmap reader.
-FittedPicture FitBitmap(const std::function<bitmap::BitmapError(bitmap::TBitmap&, int, int)>& load) {
+FittedPicture FitBitmap(
+    const std::function<bitmap::BitmapError(bitmap::TBitmap&, int, int)>& load) {
   bitmap::TBitmap headers;
   if (const auto error = load(headers, 0, 0); error != bitmap::BitmapError::None) {
     return RefusedBitmap(error);
   }
   const int width = headers.Width();
   const int height = headers.Height();
-  if (const auto error = detail::CheckSize(width, height, true); error != PictureError::None) {
+  if (const auto error = detail::CheckSize(width, height, kMaxWholePixels); error != PictureError::None) {
     return Refused(error);
   }
   Shrunk shrunk;
@@ -138,9 +140,11 @@ FittedPicture FitBitmap(const std::function<bitmap::BitmapError(bitmap::TBitmap&
     const auto pixels = image.WindowPixels();
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
     for (int y = 0; y < height; ++y) {
-      const auto* in = reinterpret_cast<const std::uint8_t*>(&pixels[static_cast<std::size_t>(y) *
-                                                                      static_cast<std::size_t>(width)]);
-      for (int x = 0; x < width; ++x) std::copy_n(in + x * 4, 3, &row[static_cast<std::size_t>(x) * 3]);
+      const auto* in = reinterpret_cast<const std::uint8_t*>(
+          &pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)]);
+      for (int x = 0; x < width; ++x)
+        std::copy_n(in + static_cast<std::ptrdiff_t>(x) * 4, 3,
+                    &row[static_cast<std::size_t>(x) * 3]);
       average.AddRow(y, row.data(), 3);
     }
     shrunk.rgb = average.OverWhite();

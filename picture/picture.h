@@ -13,14 +13,17 @@
 namespace picture {
 
 inline constexpr int kFittedSize = 256;  // texels on a side
-// Memory does not grow with a picture's size: the limits are what a decode may cost in time, a few
-// seconds at most. Every photo a phone takes (200 megapixels, 16320x12240) is within them; a file
-// claiming more is refused before anything is decoded.
+// A file claiming more than its format's limit is refused before anything is decoded. Where memory
+// does not grow with the picture, the limit is what a decode may cost in time, two or three
+// seconds at most: a JPEG decoded at 1/8 of its size costs the least a pixel, so every photo a
+// phone takes (200 megapixels, 16320x12240) is within its limit; a PNG, a GIF or a lossy WebP
+// costs several times more. Pictures their readers hold whole (a BMP in the bitmap reader; a
+// HEIC or AVIF, which libheif hands over whole, about 5 bytes a pixel; a WebP with transparency
+// or without loss, which libwebp keeps whole while it decodes) are held to less, the 48
+// megapixels of a phone's largest HEIC and more.
 inline constexpr int kMaxSide = 65535;
-inline constexpr std::int64_t kMaxPixels = std::int64_t{256} * 1024 * 1024;  // 16384 x 16384
-// A BMP is read whole by the bitmap reader, and libheif hands a HEIC or AVIF over whole (about 5
-// bytes a pixel while it decodes): those are held to a quarter of that, the most a phone's HEIC
-// has (48 megapixels) and more.
+inline constexpr std::int64_t kMaxPixels = std::int64_t{256} * 1024 * 1024;  // JPEG: 16384 x 16384
+inline constexpr std::int64_t kMaxStreamedPixels = std::int64_t{128} * 1024 * 1024;
 inline constexpr std::int64_t kMaxWholePixels = std::int64_t{64} * 1024 * 1024;  // 8192 x 8192
 // A progressive JPEG is refined scan by scan: its library holds every coefficient until the last,
 // two bytes a sample (about 32 megapixels of a photo's 4:2:0), whatever size it is decoded at.
@@ -33,7 +36,7 @@ enum class PictureError {
   NoPixels,       // a picture zero pixels wide or high
   UnknownFormat,  // none of the formats the viewer reads
   Damaged,        // a known format, but cut short or corrupt
-  TooLarge,       // more than kMaxSide a side or kMaxPixels (kMaxWholePixels) in all
+  TooLarge,       // more than kMaxSide a side or its format's limit in pixels
   OutOfMemory,
   // a progressive JPEG whose coefficients would take more than kMaxProgressiveBytes
   TooLargeToBuffer,

@@ -1,12 +1,12 @@
 // PNG through libspng: decoded row by row (an interlaced picture's seven passes included), each
 // row averaged in as it comes, so that memory holds one row and the fitted sums, never the picture.
+#include <spng.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
-
-#include <spng.h>
 
 #include "picture/area_average.h"
 #include "picture/decoders.h"
@@ -45,7 +45,7 @@ Shrunk DecodePng(Stream& stream) {
   spng_set_chunk_limits(png, kChunkCacheBytes, kChunkCacheBytes);
   spng_ihdr header{};
   if (spng_get_ihdr(png, &header) != 0) return Refusal(stream.Damage());
-  if (const auto error = CheckSize(header.width, header.height); error != PictureError::None) {
+  if (const auto error = CheckSize(header.width, header.height, kMaxStreamedPixels); error != PictureError::None) {
     return Refusal(error);
   }
   Shrunk shrunk;
@@ -54,8 +54,8 @@ Shrunk DecodePng(Stream& stream) {
   FittedSize(width, height, shrunk.width, shrunk.height);
   AreaAverage average(width, height, shrunk.width, shrunk.height);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-  if (spng_decode_image(png, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) !=
-      0) {
+  if (spng_decode_image(png, nullptr, 0, SPNG_FMT_RGBA8,
+                        SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0) {
     return Refusal(stream.Damage());
   }
   const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;

@@ -1,12 +1,12 @@
 // WebP through libwebp's incremental decoder: fed the file a piece at a time, it decodes a larger
 // picture straight to the fitted size (its own area-averaging scaler), so that only the fitted
 // picture is made.
+#include <webp/decode.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include <webp/decode.h>
 
 #include "picture/area_average.h"
 #include "picture/decoders.h"
@@ -45,7 +45,11 @@ Shrunk DecodeWebp(Stream& stream) {
     return Refusal(stream.Damage());
   }
   if (config.input.has_animation != 0) return Refusal(PictureError::UnknownFormat);
-  if (const auto error = CheckSize(config.input.width, config.input.height);
+  // Lossless pixels, and transparency, are kept whole while they decode (their references reach
+  // anywhere above); a lossy picture's rows are not.
+  const bool whole = config.input.format != 1 || config.input.has_alpha != 0;
+  if (const auto error = CheckSize(config.input.width, config.input.height,
+                                   whole ? kMaxWholePixels : kMaxStreamedPixels);
       error != PictureError::None) {
     return Refusal(error);
   }

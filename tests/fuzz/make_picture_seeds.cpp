@@ -73,6 +73,9 @@ Image Gradient(int width, int height) {
   return Paint(width, height, colour);
 }
 
+// Changes along both axes in every channel, opaque.
+Rgba Opaque(int x, int y) { return {Byte(x * 10), Byte(y * 15), Byte(x * y), 255}; }
+
 // The image as 1 (grey, the red channel), 2 (grey and alpha), 3 or 4 bytes a pixel.
 Bytes Pack(const Image& image, int channels) {
   Bytes out;
@@ -310,10 +313,12 @@ Bytes WrittenPng(const Image& image, int channels) {
                    .depth = 8,
                    .colourType = kColourTypes[channels - 1],
                    .samples = channels,
-                   .sample = [&](int x, int y, int s) {
-                     return int{pixels[(static_cast<std::size_t>(y) * image.width + x) * channels +
-                                       static_cast<std::size_t>(s)]};
-                   },
+                   .sample =
+                       [&](int x, int y, int s) {
+                         return int{
+                             pixels[(static_cast<std::size_t>(y) * image.width + x) * channels +
+                                    static_cast<std::size_t>(s)]};
+                       },
                    .deflate = Deflate::Dynamic});
 }
 
@@ -606,9 +611,7 @@ std::vector<Seed> Seeds() {
   seeds.push_back({"webp_lossy_alpha_19x13.webp",
                    picture_writers::Webp(webp.width, webp.height, webp.rgba, false, 80),
                    std::nullopt});
-  const Image opaque = Paint(24, 16, [](int x, int y) {
-    return Rgba{Byte(x * 10), Byte(y * 15), Byte(x * y), 255};
-  });
+  const Image opaque = Paint(24, 16, Opaque);
   seeds.push_back({"webp_lossy_24x16.webp",
                    picture_writers::Webp(opaque.width, opaque.height, opaque.rgba, false, 60),
                    std::nullopt});
@@ -621,10 +624,9 @@ std::vector<Seed> Seeds() {
         {"avif_24x16.avif", HeifCodec::Av1, 1, opaque},
         {"avif_mirrored_2_19x13.avif", HeifCodec::Av1, 2, webp}}) {
     if (!picture_writers::HeifAvailable(codec)) continue;
-    seeds.push_back({name,
-                     picture_writers::Heif(image.width, image.height, image.rgba, codec,
-                                           orientation, 70),
-                     std::nullopt});
+    seeds.push_back(
+        {name, picture_writers::Heif(image.width, image.height, image.rgba, codec, orientation, 70),
+         std::nullopt});
   }
   return seeds;
 }

@@ -24,7 +24,9 @@ namespace {
 
 std::uint8_t Byte(unsigned value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
-void PutLittle16(Bytes& out, unsigned value) { out.insert(out.end(), {Byte(value), Byte(value >> 8)}); }
+void PutLittle16(Bytes& out, unsigned value) {
+  out.insert(out.end(), {Byte(value), Byte(value >> 8)});
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba, const Jpeg
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, options.quality, TRUE);
   if (!options.subsampled && !options.greyscale) {
-    for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    for (int c = 0; c < 3; ++c)
+      info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
   }
   if (options.progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
@@ -52,9 +55,10 @@ Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba, const Jpeg
     const std::uint8_t* in = &rgba[static_cast<std::size_t>(info.next_scanline) * width * 4];
     for (int x = 0; x < width; ++x) {
       if (options.greyscale) {
-        row[static_cast<std::size_t>(x)] = in[x * 4];
+        row[static_cast<std::size_t>(x)] = in[static_cast<std::ptrdiff_t>(x) * 4];
       } else {
-        std::copy_n(in + x * 4, 3, &row[static_cast<std::size_t>(x) * 3]);
+        std::copy_n(in + static_cast<std::ptrdiff_t>(x) * 4, 3,
+                    &row[static_cast<std::size_t>(x) * 3]);
       }
     }
     JSAMPROW rows[] = {row.data()};
@@ -130,7 +134,8 @@ Bytes Heif(int width, int height, std::span<const std::uint8_t> rgba, HeifCodec 
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         std::copy_n(&rgba[(static_cast<std::size_t>(y) * width + x) * 4], channels,
-                    plane + static_cast<std::ptrdiff_t>(y) * stride + x * channels);
+                    plane + static_cast<std::ptrdiff_t>(y) * stride +
+                        static_cast<std::ptrdiff_t>(x) * channels);
       }
     }
     options->image_orientation = static_cast<heif_orientation>(orientation);
@@ -179,7 +184,8 @@ Bytes Gif(int width, int height, std::span<const std::uint8_t> rgba, bool interl
   }
   if (seeThrough) gif.insert(gif.end(), {0x21, 0xF9, 4, 0x01, 0, 0, 0, 0});
   gif.push_back(0x2C);
-  for (const unsigned value : {0u, 0u, static_cast<unsigned>(width), static_cast<unsigned>(height)}) {
+  for (const unsigned value :
+       {0u, 0u, static_cast<unsigned>(width), static_cast<unsigned>(height)}) {
     PutLittle16(gif, value);
   }
   gif.push_back(interlaced ? 0x40 : 0);

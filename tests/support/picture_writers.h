@@ -18,10 +18,12 @@ struct JpegOptions {
   bool subsampled = true;  // 4:2:0 chroma, as cameras write it; 4:4:4 otherwise
 };
 // Alpha is dropped.
-Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba, const JpegOptions& options = {});
+Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba,
+           const JpegOptions& options = {});
 
 // Lossless keeps every pixel; lossy at `quality`.
-Bytes Webp(int width, int height, std::span<const std::uint8_t> rgba, bool lossless, int quality = 90);
+Bytes Webp(int width, int height, std::span<const std::uint8_t> rgba, bool lossless,
+           int quality = 90);
 
 enum class HeifCodec { Hevc, Av1 };
 // `orientation` is written as the file's own rotation and mirror (Exif's values, 1 to 8): the

@@ -3,6 +3,7 @@
 #include "picture/picture.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -19,8 +20,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-
-#include <zlib.h>
 
 #include "desktop/png_writer.h"
 #include "tests/support/bmp_builder.h"
@@ -95,8 +94,9 @@ std::vector<std::uint8_t> InterlacedPng(int width, int height, const Painter& pa
   std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
   for (const int v : {width, height}) {
-    header.insert(header.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                                 static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+    header.insert(header.end(),
+                  {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                   static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
   }
   header.insert(header.end(), {8, 6, 0, 0, 1});  // 8-bit RGBA, Adam7
   PutChunk(file, "IHDR", header);
@@ -301,7 +301,8 @@ void ExpectUprightWideQuarters(const FittedPicture& fitted) {
 TEST(FittingDetail, AJpegIsTurnedAsItsExifOrientationSays) {
   for (const Stored& way : kStoredWays) {
     SCOPED_TRACE(way.orientation);
-    ExpectUprightWideQuarters(FitPicture(JpegSeen(way.orientation, way.width, way.height, way.paint)));
+    ExpectUprightWideQuarters(
+        FitPicture(JpegSeen(way.orientation, way.width, way.height, way.paint)));
   }
 }
 
@@ -309,9 +310,9 @@ TEST(FittingDetail, AJpegIsTurnedAsItsExifOrientationSays) {
 TEST(FittingDetail, AHeicIsTurnedAsItsTransformsSay) {
   for (const Stored& way : kStoredWays) {
     SCOPED_TRACE(way.orientation);
-    ExpectUprightWideQuarters(FitPicture(picture_writers::Heif(
-        way.width, way.height, Pixels(way.width, way.height, way.paint),
-        picture_writers::HeifCodec::Hevc, way.orientation)));
+    ExpectUprightWideQuarters(FitPicture(
+        picture_writers::Heif(way.width, way.height, Pixels(way.width, way.height, way.paint),
+                              picture_writers::HeifCodec::Hevc, way.orientation)));
   }
 }
 
@@ -494,7 +495,8 @@ std::vector<std::uint8_t> GifClaiming(std::uint32_t width, std::uint32_t height)
 std::vector<std::uint8_t> WebpClaiming(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> webp = WebpLossless(16, 16, [](int, int) { return kRed; });
   const std::size_t at = Find(webp, "VP8L") + 9;
-  const std::uint32_t bits = (width - 1) | (height - 1) << 14 | static_cast<std::uint32_t>(webp[at + 3] & 0xF0) << 24;
+  const std::uint32_t bits =
+      (width - 1) | (height - 1) << 14 | static_cast<std::uint32_t>(webp[at + 3] & 0xF0) << 24;
   return Poked(webp, at, {ByteOf(bits, 0), ByteOf(bits, 8), ByteOf(bits, 16), ByteOf(bits, 24)});
 }
 
@@ -502,8 +504,9 @@ std::vector<std::uint8_t> WebpClaiming(std::uint32_t width, std::uint32_t height
 std::vector<std::uint8_t> HeicClaiming(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> heic = Heic(16, 16, [](int, int) { return kRed; });
   for (std::size_t at = Find(heic, "ispe"); at < heic.size();
-       at = at + 4 + Find(std::vector(heic.begin() + static_cast<std::ptrdiff_t>(at) + 4, heic.end()),
-                          "ispe")) {
+       at = at + 4 +
+            Find(std::vector(heic.begin() + static_cast<std::ptrdiff_t>(at) + 4, heic.end()),
+                 "ispe")) {
     heic = Poked(heic, at + 8,
                  {ByteOf(width, 24), ByteOf(width, 16), ByteOf(width, 8), ByteOf(width, 0),
                   ByteOf(height, 24), ByteOf(height, 16), ByteOf(height, 8), ByteOf(height, 0)});
@@ -512,7 +515,8 @@ std::vector<std::uint8_t> HeicClaiming(std::uint32_t width, std::uint32_t height
 }
 
 std::vector<std::uint8_t> CutInHalf(std::vector<std::uint8_t> file) {
-  return Cut(std::move(file), file.size() / 2);
+  const std::size_t half = file.size() / 2;
+  return Cut(std::move(file), half);
 }
 
 struct RefusalCase {
@@ -616,6 +620,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureError::UnknownFormat},
         RefusalCase{"gif_bomb_65535_a_side", [] { return GifClaiming(65535, 65535); },
                     PictureError::TooLarge},
+        RefusalCase{"gif_over_128_megapixels", [] { return GifClaiming(16384, 8193); },
+                    PictureError::TooLarge},
+        RefusalCase{"webp_lossless_over_64_megapixels", [] { return WebpClaiming(8192, 8193); },
+                    PictureError::TooLarge},
+        RefusalCase{"png_over_128_megapixels", [] { return PngClaiming(16384, 8193); },
+                    PictureError::TooLarge},
         RefusalCase{"gif_no_pixels", [] { return GifClaiming(0, 16); }, PictureError::NoPixels},
         RefusalCase{"heic_cut", [] { return CutInHalf(Photo(Heic)); }, PictureError::Damaged},
         RefusalCase{"avif_cut", [] { return CutInHalf(Photo(Avif)); }, PictureError::Damaged},
@@ -647,11 +657,26 @@ TEST(FittingDetail, APixelStreamIsReadOnlyAsFarAsItsPicture) {
 }
 
 // A lossless WebP of one colour spends no bits on its pixels: a few bytes claiming the largest
-// size it can are decoded, within the time limit, as that colour.
+// size it may have are decoded, within the time limit, as that colour.
 TEST(FittingDetail, AFewBytesOfOneColourAtTheLargestSizeAreShown) {
-  const FittedPicture fitted = FitPicture(WebpClaiming(16384, 16384));
+  const FittedPicture fitted = FitPicture(WebpClaiming(8192, 8192));
   ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
   EXPECT_TRUE(Near(At(fitted, 128, 128), kRed, 0)) << At(fitted, 128, 128);
+}
+
+// A GIF's first frame lies where it says on its screen, the screen's background around it: a
+// 16x16 red frame in the top-left corner of a 64x64 screen (background entry 0, white).
+TEST(FittingDetail, AGifFrameSmallerThanItsScreenLiesWhereItSays) {
+  const FittedPicture fitted = FitPicture(GifClaiming(64, 64));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  for (const auto& [x, y, expected] : {std::tuple{8, 8, kRed},
+                                       {56, 56, kRed},
+                                       {70, 30, kWhite},
+                                       {30, 70, kWhite},
+                                       {200, 200, kWhite}}) {
+    EXPECT_TRUE(Near(At(fitted, x, y), expected, 0))
+        << "at (" << x << ", " << y << ") " << At(fitted, x, y);
+  }
 }
 
 // A PNG ends with its end chunk: whatever follows, even a chunk that claims more than is there,
