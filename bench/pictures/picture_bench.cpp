@@ -50,13 +50,19 @@ struct Samples {
   std::string refused;  // the viewer's reason, when it refuses the file
 };
 
+// The viewer from its spawn to its first frame, and the CPU time of the whole process.
+struct ViewerRuns {
+  std::vector<double> firstFrameMs;
+  std::vector<double> cpuMs;
+};
+
 struct Measured {
   const BenchPicture* picture = nullptr;
   std::filesystem::path file;
   Samples fit;
   Samples floor;
-  std::vector<double> firstFrameMs;       // spawn to first frame of the viewer with the picture
-  std::vector<double> plainFirstFrameMs;  // ... and of the viewer with its texture1.bmp, paired
+  ViewerRuns withPicture;  // texcube PICTURE
+  ViewerRuns plain;        // texcube with its texture1.bmp, paired with those
 };
 
 bool Write(const BenchPicture& picture, const std::filesystem::path& file) {
@@ -98,7 +104,7 @@ bool Run(std::string_view mode, const std::filesystem::path& file, Samples& samp
 }
 
 // The viewer from its spawn to its first presented frame, showing `picture` if one is given.
-bool FirstFrame(const std::filesystem::path* picture, std::vector<double>& ms) {
+bool FirstFrame(const std::filesystem::path* picture, ViewerRuns& runs) {
   std::vector<std::string> args{"--first-frame"};
   if (picture != nullptr) args.push_back("--picture=" + picture->string());
   const bench::ChildRun run =
@@ -109,7 +115,8 @@ bool FirstFrame(const std::filesystem::path* picture, std::vector<double>& ms) {
                  run.ok ? "no first frame reported" : run.failure.c_str());
     return false;
   }
-  ms.push_back((*firstFrameNs - static_cast<double>(run.startNs)) / 1e6);
+  runs.firstFrameMs.push_back((*firstFrameNs - static_cast<double>(run.startNs)) / 1e6);
+  runs.cpuMs.push_back(run.cpuMs);
   return true;
 }
 
@@ -124,9 +131,8 @@ bool Round(Measured& measured, int round, bool firstFrame) {
   if (!decoded || !firstFrame || !measured.fit.refused.empty()) return decoded;
   const std::filesystem::path* picture = &measured.file;
   return FirstFrame(fitFirst ? picture : nullptr,
-                    fitFirst ? measured.firstFrameMs : measured.plainFirstFrameMs) &&
-         FirstFrame(fitFirst ? nullptr : picture,
-                    fitFirst ? measured.plainFirstFrameMs : measured.firstFrameMs);
+                    fitFirst ? measured.withPicture : measured.plain) &&
+         FirstFrame(fitFirst ? nullptr : picture, fitFirst ? measured.plain : measured.withPicture);
 }
 
 std::string Range(const std::vector<double>& values, const char* format) {
@@ -188,20 +194,25 @@ void PrintFittingRow(const Measured& measured, double baselineMib) {
 void PrintFirstFrameRow(const Measured& measured) {
   const std::string file = Describe(measured);
   if (!measured.fit.refused.empty()) {
-    std::printf("| %s | refused | – | – | %.1f ms | – | **missed** |\n", file.c_str(),
+    std::printf("| %s | refused | – | – | %.1f ms | – | **missed** | – |\n", file.c_str(),
                 bench::Median(measured.floor.ms));
     return;
   }
-  const auto extra = [&](std::size_t n) {
-    return measured.firstFrameMs[n] - measured.plainFirstFrameMs[n];
+  const auto extraOf = [&](const std::vector<double> ViewerRuns::*figure) {
+    return [&measured, figure](std::size_t n) {
+      return (measured.withPicture.*figure)[n] - (measured.plain.*figure)[n];
+    };
   };
+  const auto extraMs = extraOf(&ViewerRuns::firstFrameMs);
   std::vector<double> extras;
-  for (std::size_t n = 0; n < measured.firstFrameMs.size(); ++n) extras.push_back(extra(n));
-  const Ratio ratio = RatioOf(measured.floor.ms, extra);
-  std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | ×%.2f (%s) | %s |\n", file.c_str(),
-              bench::Median(measured.firstFrameMs), bench::Median(measured.plainFirstFrameMs),
-              bench::Median(extras), bench::Median(measured.floor.ms), ratio.median,
-              ratio.range.c_str(), Verdict(ratio.median <= kTargetRatio));
+  for (std::size_t n = 0; n < measured.floor.ms.size(); ++n) extras.push_back(extraMs(n));
+  const Ratio ratio = RatioOf(measured.floor.ms, extraMs);
+  const Ratio cpuRatio = RatioOf(measured.floor.cpuMs, extraOf(&ViewerRuns::cpuMs));
+  std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | ×%.2f (%s) | %s | ×%.2f (%s) |\n",
+              file.c_str(), bench::Median(measured.withPicture.firstFrameMs),
+              bench::Median(measured.plain.firstFrameMs), bench::Median(extras),
+              bench::Median(measured.floor.ms), ratio.median, ratio.range.c_str(),
+              Verdict(ratio.median <= kTargetRatio), cpuRatio.median, cpuRatio.range.c_str());
 }
 
 int Measure(const bench::DriverOptions& options) {
@@ -220,7 +231,7 @@ int Measure(const bench::DriverOptions& options) {
   // One unmeasured round, so that no decode is the one that finds the caches cold.
   Samples baseline;
   Samples discarded;
-  std::vector<double> discardedMs;
+  ViewerRuns discardedRuns;
   for (Measured& measured : pictures) {
     if (!Run("fit", measured.file, discarded) ||
         !Run(measured.picture->format, measured.file, discarded)) {
@@ -228,7 +239,7 @@ int Measure(const bench::DriverOptions& options) {
     }
   }
   if (options.firstFrame &&
-      (!FirstFrame(&pictures.front().file, discardedMs) || !FirstFrame(nullptr, discardedMs))) {
+      (!FirstFrame(&pictures.front().file, discardedRuns) || !FirstFrame(nullptr, discardedRuns))) {
     return 1;
   }
   for (int round = 0; round < options.rounds; ++round) {
@@ -252,9 +263,10 @@ int Measure(const bench::DriverOptions& options) {
   if (!options.firstFrame) return 0;
   std::printf(
       "\n| picture | `texcube PICTURE`: first frame | `texcube`: first frame | extra (paired) | "
-      "the format's floor | extra / floor (paired): median (min–max) | target <= ×%.2f |\n",
+      "the format's floor | extra / floor (paired): median (min–max) | target <= ×%.2f | extra CPU "
+      "time of the process / the floor's |\n",
       kTargetRatio);
-  std::printf("|---|---:|---:|---:|---:|---:|---|\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---|---:|\n");
   for (const Measured& measured : pictures) PrintFirstFrameRow(measured);
   return 0;
 }
