@@ -142,7 +142,8 @@ std::string Range(const std::vector<double>& values, const char* format) {
   return text;
 }
 
-// The median of each round's a / b, and their range.
+// The median of each round's a / b (to three places, so that a verdict at the target's edge
+// shows why), and their range.
 struct Ratio {
   double median;
   std::string range;
@@ -184,7 +185,7 @@ void PrintFittingRow(const Measured& measured, double baselineMib) {
       RatioOf(measured.floor.cpuMs, [&](std::size_t n) { return measured.fit.cpuMs[n]; });
   const double fitExtra = bench::Median(measured.fit.peakMib) - baselineMib;
   std::printf(
-      "| %s | %.1f ms | %.1f ms | ×%.2f (%s) | %s | ×%.2f (%s) | %+.1f MiB (floor %+.1f MiB) | %s "
+      "| %s | %.1f ms | %.1f ms | ×%.3f (%s) | %s | ×%.3f (%s) | %+.1f MiB (floor %+.1f MiB) | %s "
       "|\n",
       file.c_str(), bench::Median(measured.fit.ms), floorMs, ratio.median, ratio.range.c_str(),
       Verdict(ratio.median <= kTargetRatio), cpuRatio.median, cpuRatio.range.c_str(), fitExtra,
@@ -208,7 +209,7 @@ void PrintFirstFrameRow(const Measured& measured) {
   for (std::size_t n = 0; n < measured.floor.ms.size(); ++n) extras.push_back(extraMs(n));
   const Ratio ratio = RatioOf(measured.floor.ms, extraMs);
   const Ratio cpuRatio = RatioOf(measured.floor.cpuMs, extraOf(&ViewerRuns::cpuMs));
-  std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | ×%.2f (%s) | %s | ×%.2f (%s) |\n",
+  std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | ×%.3f (%s) | %s | ×%.3f (%s) |\n",
               file.c_str(), bench::Median(measured.withPicture.firstFrameMs),
               bench::Median(measured.plain.firstFrameMs), bench::Median(extras),
               bench::Median(measured.floor.ms), ratio.median, ratio.range.c_str(),
