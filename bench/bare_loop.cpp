@@ -121,8 +121,9 @@ void DrawCube(GLuint texture, float angleX, float angleY) {
 int main(int argc, char** argv) {
   std::string error;
   const auto options = bench::ParseLoopOptions(argc, argv, error);
-  if (!options) {
-    std::fprintf(stderr, "bare_loop: %s\n", error.c_str());
+  if (!options || !options->picture.empty()) {
+    std::fprintf(stderr, "bare_loop: %s\n",
+                 options ? "--picture is the texcube runner's" : error.c_str());
     return 2;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -37,6 +37,8 @@ std::optional<DriverOptions> ParseDriverOptions(int argc, char** argv, std::stri
       options.programs = std::filesystem::path(arg.substr(11));
     } else if (arg.starts_with("--launcher=") && arg.size() > 11) {
       options.launcher = std::filesystem::path(arg.substr(11));
+    } else if (arg == "--first-frame") {
+      options.firstFrame = true;
     } else {
       error = "bad argument: " + std::string(arg);
       return std::nullopt;

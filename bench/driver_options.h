@@ -18,10 +18,11 @@ struct DriverOptions {
   // them (wine, for the Windows builds); a program's name gains ".exe" where only that exists.
   std::optional<std::filesystem::path> programs;
   std::optional<std::filesystem::path> launcher;
+  bool firstFrame = false;  // the picture driver's: also the viewer's first frame with each picture
 };
 
-// Reads --rounds=N, --frames=N, --texture=PATH, --programs=DIR and --launcher=PATH; nothing,
-// with a reason, on a mistake.
+// Reads --rounds=N, --frames=N, --texture=PATH, --programs=DIR, --launcher=PATH and
+// --first-frame; nothing, with a reason, on a mistake.
 std::optional<DriverOptions> ParseDriverOptions(int argc, char** argv, std::string& error);
 
 // How to start measured program `name` with `args`: the program to spawn and its arguments.

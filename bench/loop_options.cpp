@@ -55,6 +55,8 @@ std::optional<LoopOptions> ParseLoopOptions(int argc, char** argv, std::string& 
       ok = ReadCount(*warmup, 1, 1000000, options.warmupFrames);
     } else if (auto frames = valueOf("--frames")) {
       ok = ReadCount(*frames, 1, 10000000, options.timedFrames);
+    } else if (auto picture = valueOf("--picture")) {
+      options.picture = *picture;
     } else {
       ok = false;
     }

@@ -17,10 +17,11 @@ struct LoopOptions {
   int timedFrames = 1000;       // presented while the clock runs
   bool firstFrameOnly = false;  // report the time of the first presented frame and stop
   bool info = false;            // print the OpenGL renderer and version and stop
+  std::string picture;  // the texcube runner's: a picture named as on texcube's command line
 };
 
-// Reads --lighting, --blending, --filter=N, --spin=N, --warmup=N, --frames=N, --first-frame and
-// --info. On a mistake returns nothing and says what in `error`.
+// Reads --lighting, --blending, --filter=N, --spin=N, --warmup=N, --frames=N, --first-frame,
+// --info and --picture=PATH. On a mistake returns nothing and says what in `error`.
 std::optional<LoopOptions> ParseLoopOptions(int argc, char** argv, std::string& error);
 
 // The whole of `text` as a decimal number in [low, high]; nothing otherwise. Both command

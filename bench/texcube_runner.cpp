@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   platform::TApplication Application(*platform, platform::ApplicationTitle(argv[0]));
   try {
     Application.Initialize();
-    Application.CreateForm(FormMain);
+    Application.CreateForm(FormMain, options->picture);
     for (std::uint16_t key : KeyPresses(*options)) FormMain->FormKeyDown(FormMain, key, {});
 
     bench::FrameClock clock(*options);

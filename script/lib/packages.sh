@@ -22,8 +22,9 @@ fi
 
 # The compilers, CMake, Ninja and the headers and libraries the viewer and its tests link: the
 # pictures' reference libraries among them (libjpeg-turbo, libspng, libwebp, giflib, libheif), and
-# the encoders the tests write HEIC and AVIF with. The Wayland drop test's drag source is a client
-# built from the xdg-shell protocol (wayland-protocols).
+# the encoders the tests write HEIC and AVIF with (the picture benchmark writes its photographs
+# through the same libraries). The Wayland drop test's drag source is a client built from the
+# xdg-shell protocol (wayland-protocols).
 packages_build=(
   cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy pkg-config
   libsdl2-dev libgl-dev libglu1-mesa-dev libx11-dev libwayland-dev wayland-protocols libgtest-dev
@@ -44,6 +45,8 @@ packages_test=(
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap
   libdecor-0-plugin-1-cairo zenity weston openbox
 )
+# The picture benchmark's HEIC photograph, written and read through libheif's codecs.
+packages_bench=("${heif_decoders[@]}" "${heif_encoders[@]}")
 # Every core kept busy while the suite runs (script/stress).
 packages_stress=(stress-ng)
 # The browser page's build (the browser decodes the pictures).
