@@ -7,6 +7,10 @@
 target_sources(texcube_scene PRIVATE scene/fixed_lighting.cpp scene/fixed_transform.cpp
   scene/web_cube.cpp)
 
+# No picture decoder: the browser decodes a chosen picture and hands the program the fitted
+# square as a BMP (page.js); a BMP the user chooses goes to the bitmap reader and is scaled here.
+target_sources(texcube_picture PRIVATE picture/area_average.cpp picture/browser_decoded.cpp)
+
 add_library(texcube_web STATIC
   platform/web/web_keys.cpp
   platform/web/web_platform.cpp
@@ -37,7 +41,7 @@ target_link_options(texcube_page PRIVATE
   # calls that can lead to one are rewritten so that their stack can be set aside and taken up again.
   -sASYNCIFY=1
   -sFORCE_FILESYSTEM=1
-  # A picture the user chooses is decoded whole: a photo needs more than the first 16 MiB. Grown,
+  # A BMP the user chooses is read whole: a large one needs more than the first 16 MiB. Grown,
   # memory that runs out fails the one allocation, which the reader reports, instead of ending
   # the program.
   -sALLOW_MEMORY_GROWTH=1

@@ -77,17 +77,19 @@ function chunk(type, body) {
   return out;
 }
 
-// An 8-bit RGB PNG, `width` by `height`, each pixel [r, g, b] = rgbAt(x, y) from the top-left.
+// An 8-bit PNG, `width` by `height`, each pixel [r, g, b] (RGB) or [r, g, b, a] (RGBA, as the
+// first pixel has it) = rgbAt(x, y) from the top-left.
 export function encodePng(width, height, rgbAt) {
+  const channels = rgbAt(0, 0).length;
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header[8] = 8;  // bits per channel
-  header[9] = 2;  // RGB
-  const stride = 1 + width * 3;  // each row's filter byte (0: none), then its pixels
+  header[9] = channels === 4 ? 6 : 2;  // RGBA or RGB
+  const stride = 1 + width * channels;  // each row's filter byte (0: none), then its pixels
   const raw = Buffer.alloc(stride * height);
   for (let y = 0; y < height; y++) {
-    for (let x = 0; x < width; x++) raw.set(rgbAt(x, y), y * stride + 1 + x * 3);
+    for (let x = 0; x < width; x++) raw.set(rgbAt(x, y), y * stride + 1 + x * channels);
   }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
