@@ -40,6 +40,11 @@ target_link_options(texcube_page PRIVATE
   # A message stops the program where it stands until it is answered, as a message box does: the
   # calls that can lead to one are rewritten so that their stack can be set aside and taken up again.
   -sASYNCIFY=1
+  # The code that can never lead to a message is left as it is: the reader, the picture, the
+  # scene, the containers and strings, the allocator and the page's event callbacks (which only
+  # queue). Everything else on a path to a message is rewritten, calls through a pointer included.
+  # (The names, one a line, in asyncify-remove.txt.)
+  -sASYNCIFY_REMOVE=@${TEXCUBE_WEB_DIR}/asyncify-remove.txt
   -sFORCE_FILESYSTEM=1
   # A BMP the user chooses is read whole: a large one needs more than the first 16 MiB. Grown,
   # memory that runs out fails the one allocation, which the reader reports, instead of ending
@@ -49,8 +54,22 @@ target_link_options(texcube_page PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   # The packaged minifier fails on every optimised page; the page is small as it is.
   -sMINIFY_HTML=0
+  # Only a page's script: no code for node or workers. A small allocator is enough for the few
+  # allocations the program makes.
+  -sENVIRONMENT=web
+  -sMALLOC=emmalloc
+  -Oz
   "SHELL:--shell-file ${TEXCUBE_WEB_DIR}/shell.html"
   "SHELL:--pre-js ${TEXCUBE_WEB_DIR}/page.js"
 )
 set_property(TARGET texcube_page APPEND PROPERTY LINK_DEPENDS
-  ${TEXCUBE_WEB_DIR}/shell.html ${TEXCUBE_WEB_DIR}/page.js)
+  ${TEXCUBE_WEB_DIR}/shell.html ${TEXCUBE_WEB_DIR}/page.js ${TEXCUBE_WEB_DIR}/asyncify-remove.txt)
+
+# The script minified once more, its own names too (emscripten only strips its spaces): Debian's
+# terser, mangling every name but the two the page's markup and its tests reach from outside.
+find_program(TEXCUBE_TERSER terser REQUIRED)
+add_custom_command(TARGET texcube_page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TEXCUBE_TERSER} index.js
+    --compress passes=2 --mangle reserved=[Module,FS] --toplevel --output index.js
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  COMMENT "Minifying index.js")
