@@ -2,6 +2,10 @@
 # emscripten's HTML5 API and its fixed-function emulation. Included by the top-level
 # CMakeLists.txt under emcmake; script/web configures, builds and copies the page to out/web.
 
+# Built for size, the whole program optimised as one at the link: the page's bytes are its
+# start-up time.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+
 # The scene's own pass for the browser: the cube from one buffer, placed and lit on the CPU
 # (gl_variant.h).
 target_sources(texcube_scene PRIVATE scene/fixed_lighting.cpp scene/fixed_transform.cpp
@@ -45,7 +49,6 @@ target_link_options(texcube_page PRIVATE
   # queue). Everything else on a path to a message is rewritten, calls through a pointer included.
   # (The names, one a line, in asyncify-remove.txt.)
   -sASYNCIFY_REMOVE=@${TEXCUBE_WEB_DIR}/asyncify-remove.txt
-  -sFORCE_FILESYSTEM=1
   # A BMP the user chooses is read whole: a large one needs more than the first 16 MiB. Grown,
   # memory that runs out fails the one allocation, which the reader reports, instead of ending
   # the program.
@@ -58,7 +61,18 @@ target_link_options(texcube_page PRIVATE
   # allocations the program makes.
   -sENVIRONMENT=web
   -sMALLOC=emmalloc
-  -Oz
+  # The text decoder every browser has, 64-bit integers as BigInts (no wrappers for them), no
+  # long jumps (the program makes none), GL errors left to WebGL, and only the settings the
+  # page's markup gives the program.
+  -sTEXTDECODER=2
+  -sWASM_BIGINT=1
+  -sSUPPORT_LONGJMP=0
+  -sGL_TRACK_ERRORS=0
+  # WebGL 1 as it comes: the fixed-function pass needs none of its extensions.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
+  -sGL_POOL_TEMP_BUFFERS=0
+  "-sINCOMING_MODULE_JS_API=[canvas,print,printErr,preRun,picture]"
   "SHELL:--shell-file ${TEXCUBE_WEB_DIR}/shell.html"
   "SHELL:--pre-js ${TEXCUBE_WEB_DIR}/page.js"
 )
@@ -73,3 +87,4 @@ add_custom_command(TARGET texcube_page POST_BUILD
     --compress passes=2 --mangle reserved=[Module,FS] --toplevel --output index.js
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   COMMENT "Minifying index.js")
+
