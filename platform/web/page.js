@@ -2,7 +2,8 @@
 // picture fetched into the current folder before start-up, the rules of "active", the buttons
 // under the canvas, a picture the user chooses or drops on the canvas, the mouse kept by the
 // canvas through a drag, the device pixel ratio watched, the message dialog and the note left
-// when the viewer ends. The markup these use is in shell.html.
+// when the viewer ends; as an installed app, files opened with it and its service worker. The
+// markup these use is in shell.html.
 
 // The program's standard output and error go to the console, errors as errors. The GL
 // emulation announces itself through the same channel; its notices are warnings, not errors.
@@ -64,6 +65,46 @@ var texcubePage = {
 
   acceptFiles: function (platform, path) {
     this.files = platform ? {platform: platform, path: path} : null;
+    if (this.files !== null && this.launched !== null) this.takeFile(this.launched);
+    this.launched = null;
+  },
+
+  // A file the system opened with the installed page (the manifest's file handlers) comes
+  // through the launch queue and is shown as a chosen file is; one that comes before the
+  // program listens waits for it.
+  launched: null,
+
+  takeLaunch: function (params) {
+    if (!params.files || params.files.length === 0) return;
+    params.files[0].getFile().then(function (file) {
+      if (texcubePage.files !== null) {
+        texcubePage.takeFile(file);
+      } else {
+        texcubePage.launched = file;
+      }
+    });
+  },
+
+  bindLaunchQueue: function () {
+    if (window.launchQueue) window.launchQueue.setConsumer(this.takeLaunch);
+  },
+
+  // The service worker (sw.js) keeps the page's files for a visit without the network. It is
+  // registered once the viewer runs, so that its downloads never hold the first frame back.
+  // When a new build of the worker that served this page takes over, the page reloads onto the
+  // new build (a worker of another page's folder taking over is no new build of this one).
+  registerWorker: function () {
+    var workers = navigator.serviceWorker;
+    if (!workers || this.workerRegistered) return;
+    this.workerRegistered = true;
+    var script = new URL('sw.js', location.href).href;
+    var served = workers.controller !== null && workers.controller.scriptURL === script;
+    workers.addEventListener('controllerchange', function () {
+      if (served) location.reload();
+    });
+    workers.register(script).catch(function (error) {
+      console.warn('texcube: the page will not work offline: ' + error);
+    });
   },
 
   // A file the user chose reaches the program as a dropped file does on the desktop: its bytes
@@ -261,6 +302,7 @@ var texcubePage = {
   focusCanvas: function (selector) {
     this.canvas = document.querySelector(selector);
     if (this.pending.length === 0) this.canvas.focus();
+    this.registerWorker();
   },
 
   // A modal dialog with one OK button, which answers Enter (a button's own key) and Escape. The
@@ -336,5 +378,6 @@ var texcubePage = {
 
 texcubePage.bindControls();
 texcubePage.bindFiles();
+texcubePage.bindLaunchQueue();
 texcubePage.capturePointer();
 texcubePage.watchPixelRatio();

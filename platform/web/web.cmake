@@ -88,3 +88,43 @@ add_custom_command(TARGET texcube_page POST_BUILD
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   COMMENT "Minifying index.js")
 
+# The page as an installable app: its icons (drawn by the desktop's make_icon, built here to run
+# under node), its manifest, the bundled picture beside it, and the service worker stamped with
+# a hash of the files it caches. script/web copies all of it to out/web.
+add_library(texcube_png STATIC desktop/png_writer.cpp)
+target_include_directories(texcube_png PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+add_executable(make_icon desktop/make_icon.cpp)
+target_link_libraries(make_icon PRIVATE texcube_bitmap texcube_png)
+# Compiled at once rather than fetched: the node that runs it may have a fetch of its own, which
+# takes no file names.
+target_link_options(make_icon PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
+find_program(TEXCUBE_NODE node REQUIRED)
+
+set(TEXCUBE_WEB_PICTURE ${CMAKE_CURRENT_SOURCE_DIR}/assets/texture1.bmp)
+set(page_icons)
+set(manifest_icons)
+foreach(size ${TEXCUBE_ICON_SIZES})
+  set(icon icons/texcube-${size}.png)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons
+    COMMAND ${TEXCUBE_NODE} $<TARGET_FILE:make_icon> ${TEXCUBE_WEB_PICTURE} ${size} ${icon}
+    DEPENDS make_icon ${TEXCUBE_WEB_PICTURE}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    COMMENT "Drawing the page's ${size}x${size} icon")
+  list(APPEND page_icons ${CMAKE_CURRENT_BINARY_DIR}/${icon})
+  list(APPEND manifest_icons
+    "    {\"src\": \"${icon}\", \"sizes\": \"${size}x${size}\", \"type\": \"image/png\"}")
+endforeach()
+list(JOIN manifest_icons ",\n" TEXCUBE_MANIFEST_ICONS)
+configure_file(${TEXCUBE_WEB_DIR}/manifest.webmanifest.in
+  ${CMAKE_CURRENT_BINARY_DIR}/manifest.webmanifest @ONLY)
+
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${TEXCUBE_WEB_PICTURE} texture1.bmp
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_CURRENT_BINARY_DIR}
+    -DTEMPLATE=${TEXCUBE_WEB_DIR}/service-worker.js.in -P ${TEXCUBE_WEB_DIR}/stamp_worker.cmake
+  DEPENDS texcube_page ${TEXCUBE_WEB_PICTURE} ${CMAKE_CURRENT_BINARY_DIR}/manifest.webmanifest
+    ${TEXCUBE_WEB_DIR}/service-worker.js.in ${TEXCUBE_WEB_DIR}/stamp_worker.cmake
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  COMMENT "Stamping the page's service worker")
+add_custom_target(texcube_app ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/sw.js ${page_icons})

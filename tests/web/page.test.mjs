@@ -762,6 +762,29 @@ test('transparency is laid over white, half of it half way', async () => {
   await page.close();
 });
 
+// The launch queue as the browser keeps it for the installed page opened with a file: the file
+// handed to the consumer as soon as the page sets one, before the program has started. Chromium
+// has no way to open a page with a file headless, so this stands in for its queue in the page;
+// the consumer is the page's own.
+function launchedWith(name, bytes) {
+  const queue = (fileName, data) => {
+    const file = { kind: 'file', name: fileName, getFile: async () => new File([new Uint8Array(data)], fileName) };
+    Object.defineProperty(window, 'launchQueue', {
+      configurable: true,
+      value: { setConsumer: (consumer) => consumer({ files: [file] }) },
+    });
+  };
+  return `(${queue})(${JSON.stringify(name)}, ${JSON.stringify([...bytes])})`;
+}
+
+test('a picture opened with the installed page comes through the launch queue and shows', async () => {
+  const { page, log, geometry } = await startViewer('position/', { before: launchedWith('opened.png', WIDE_PNG) });
+  await fileHandedOver(page, FITTED_BMP_BYTES);
+  await assertFaceShows(page, geometry, WIDE_ON_FACE, 'opened with the page');
+  assert.deepEqual(log.errors, [], 'console errors');
+  await page.close();
+});
+
 test('a photo dropped on the canvas replaces the picture; a drag that carries no file is left alone', async () => {
   const { page, log, geometry } = await startViewer('position/');
   writeFileSync(join(chosen, 'first.png'), WIDE_PNG);
