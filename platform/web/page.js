@@ -90,7 +90,8 @@ var texcubePage = {
   },
 
   // The service worker (sw.js) keeps the page's files for a visit without the network. It is
-  // registered once the viewer runs, so that its downloads never hold the first frame back.
+  // registered once the viewer runs and the browser is idle, so that its downloads never hold
+  // the first frames back.
   // When a new build of the worker that served this page takes over, the page reloads onto the
   // new build (a worker of another page's folder taking over is no new build of this one).
   registerWorker: function () {
@@ -102,9 +103,16 @@ var texcubePage = {
     workers.addEventListener('controllerchange', function () {
       if (served) location.reload();
     });
-    workers.register(script).catch(function (error) {
-      console.warn('texcube: the page will not work offline: ' + error);
-    });
+    var register = function () {
+      workers.register(script).catch(function (error) {
+        console.warn('texcube: the page will not work offline: ' + error);
+      });
+    };
+    if (window.requestIdleCallback) {
+      requestIdleCallback(register, {timeout: 2000});
+    } else {
+      setTimeout(register, 500);
+    }
   },
 
   // A file the user chose reaches the program as a dropped file does on the desktop: its bytes

@@ -62,8 +62,9 @@ target_link_options(texcube_page PRIVATE
   -sENVIRONMENT=web
   -sMALLOC=emmalloc
   # The text decoder every browser has, 64-bit integers as BigInts (no wrappers for them), no
-  # long jumps (the program makes none), GL errors left to WebGL, and only the settings the
-  # page's markup gives the program.
+  # long jumps (the program makes none) and GL errors left to WebGL. (Naming the settings the
+  # page gives the program, INCOMING_MODULE_JS_API, stops the frame loop of Debian 13's
+  # emscripten after the first frame.)
   -sTEXTDECODER=2
   -sWASM_BIGINT=1
   -sSUPPORT_LONGJMP=0
@@ -72,7 +73,6 @@ target_link_options(texcube_page PRIVATE
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
   -sGL_POOL_TEMP_BUFFERS=0
-  "-sINCOMING_MODULE_JS_API=[canvas,print,printErr,preRun,picture]"
   "SHELL:--shell-file ${TEXCUBE_WEB_DIR}/shell.html"
   "SHELL:--pre-js ${TEXCUBE_WEB_DIR}/page.js"
 )
@@ -81,6 +81,7 @@ set_property(TARGET texcube_page APPEND PROPERTY LINK_DEPENDS
 
 # The script minified once more, its own names too (emscripten only strips its spaces): Debian's
 # terser, mangling every name but the two the page's markup and its tests reach from outside.
+# (Its unsafe_arrows, 4 KB smaller, stops the program's frames after the first.)
 find_program(TEXCUBE_TERSER terser REQUIRED)
 add_custom_command(TARGET texcube_page POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TEXCUBE_TERSER} index.js
