@@ -80,12 +80,13 @@ set_property(TARGET texcube_page APPEND PROPERTY LINK_DEPENDS
   ${TEXCUBE_WEB_DIR}/shell.html ${TEXCUBE_WEB_DIR}/page.js ${TEXCUBE_WEB_DIR}/asyncify-remove.txt)
 
 # The script minified once more, its own names too (emscripten only strips its spaces): Debian's
-# terser, mangling every name but the two the page's markup and its tests reach from outside.
-# (Its unsafe_arrows, 4 KB smaller, stops the program's frames after the first.)
+# terser, mangling every name but the two the page's markup and its tests reach from outside, and
+# writing an object's functions as methods (none of them is called with `new`). (Its
+# unsafe_arrows, 4 KB smaller still, stops the program's frames after the first.)
 find_program(TEXCUBE_TERSER terser REQUIRED)
 add_custom_command(TARGET texcube_page POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TEXCUBE_TERSER} index.js
-    --compress passes=2 --mangle reserved=[Module,FS] --toplevel --output index.js
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TEXCUBE_TERSER} index.js --ecma 2020
+    --compress passes=2,unsafe_methods --mangle reserved=[Module,FS] --toplevel --output index.js
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   COMMENT "Minifying index.js")
 
