@@ -2,7 +2,8 @@
 // picture fetched into the current folder before start-up, the rules of "active", the buttons
 // under the canvas, a picture the user chooses or drops on the canvas, the mouse kept by the
 // canvas through a drag, the device pixel ratio watched, the message dialog and the note left
-// when the viewer ends. The markup these use is in shell.html.
+// when the viewer ends; as an installed app, files opened with it and its service worker. The
+// markup these use is in shell.html.
 
 // The program's standard output and error go to the console, errors as errors. The GL
 // emulation announces itself through the same channel; its notices are warnings, not errors.
@@ -64,19 +65,78 @@ var texcubePage = {
 
   acceptFiles: function (platform, path) {
     this.files = platform ? {platform: platform, path: path} : null;
+    if (this.files !== null && this.launched !== null) this.takeFile(this.launched);
+    this.launched = null;
+  },
+
+  // A file the system opened with the installed page (the manifest's file handlers) comes
+  // through the launch queue and is shown as a chosen file is; one that comes before the
+  // program listens waits for it.
+  launched: null,
+
+  takeLaunch: function (params) {
+    if (!params.files || params.files.length === 0) return;
+    params.files[0].getFile().then(function (file) {
+      if (texcubePage.files !== null) {
+        texcubePage.takeFile(file);
+      } else {
+        texcubePage.launched = file;
+      }
+    });
+  },
+
+  bindLaunchQueue: function () {
+    if (window.launchQueue) window.launchQueue.setConsumer(this.takeLaunch);
+  },
+
+  // The service worker (sw.js) keeps the page's files for a visit without the network. It is
+  // registered once the viewer runs and the browser is idle, so that its downloads never hold
+  // the first frames back.
+  // When a new build of the worker that served this page takes over, the page reloads onto the
+  // new build (a worker of another page's folder taking over is no new build of this one).
+  registerWorker: function () {
+    var workers = navigator.serviceWorker;
+    if (!workers || this.workerRegistered) return;
+    this.workerRegistered = true;
+    var script = new URL('sw.js', location.href).href;
+    var served = workers.controller !== null && workers.controller.scriptURL === script;
+    workers.addEventListener('controllerchange', function () {
+      if (served) location.reload();
+    });
+    var register = function () {
+      workers.register(script).catch(function (error) {
+        console.warn('texcube: the page will not work offline: ' + error);
+      });
+    };
+    if (window.requestIdleCallback) {
+      requestIdleCallback(register, {timeout: 2000});
+    } else {
+      setTimeout(register, 500);
+    }
   },
 
   // A file the user chose reaches the program as a dropped file does on the desktop: its bytes
   // at the program's own path (the user's name for it only names it, in messages), then the
-  // program told through its queue. The last file's bytes go first, so that one is held at
-  // most. A file the browser cannot read leaves nothing there, which the program reports as a
-  // file it cannot read; one larger than the program reads it refuses by its size alone.
+  // program told through its queue. The program has no decoder of its own here: a picture the
+  // browser decodes reaches it already fitted, as a BMP of the texture's square (fitPicture); a
+  // BMP, and a file the browser cannot decode, reach it as they are, so that its own reader and
+  // its own refusals judge them. The last file's bytes go first, so that one is held at most. A
+  // file the browser cannot read leaves nothing there, which the program reports as a file it
+  // cannot read.
   takeFile: function (file) {
     var files = this.files;
     if (files === null) return;
     var turn = ++this.fileTurn;
-    file.arrayBuffer()
-      .then(function (bytes) { return new Uint8Array(bytes); }, function () { return null; })
+    var whole = function () {
+      return file.arrayBuffer().then(function (bytes) { return new Uint8Array(bytes); });
+    };
+    file.slice(0, 2).arrayBuffer()
+      .then(function (start) {
+        var head = new Uint8Array(start);
+        if (head[0] === 0x42 && head[1] === 0x4D) return whole();  // "BM"
+        return texcubePage.fitPicture(file).then(null, whole);
+      })
+      .then(null, function () { return null; })
       .then(function (bytes) {
         // A later file, or the viewer's end, came while this one was read.
         if (turn !== texcubePage.fileTurn || texcubePage.files !== files) return;
@@ -91,6 +151,80 @@ var texcubePage = {
         _texcube_page_file_chosen(files.platform, pointer);
         _free(pointer);
       });
+  },
+
+  // The texture's side, and a BMP's two headers (file and info) before its pixels.
+  side: 256,
+  bmpHeaderBytes: 54,
+
+  // The picture in `file` decoded by the browser and fitted as the program fits one
+  // (picture.cpp): turned upright as its Exif orientation says, scaled to the largest size of
+  // its proportions within the square (the browser's high-quality resampling), centred, laid
+  // over white. Its colour profile is left alone, as the desktop leaves it. The size comes first
+  // from the picture's header, so that only the fitted size is ever decoded. Rejected when the
+  // browser cannot decode it.
+  fitPicture: function (file) {
+    var side = this.side;
+    var url = URL.createObjectURL(file);
+    var image = new Image();
+    var sized = new Promise(function (resolve, reject) {
+      image.onload = resolve;
+      image.onerror = reject;
+    });
+    image.src = url;
+    return sized
+      .then(function () {
+        var width = image.naturalWidth;
+        var height = image.naturalHeight;
+        if (width < 1 || height < 1) throw new Error('no pixels');
+        var longer = Math.max(width, height);
+        var scaled = function (length) {
+          return Math.max(1, Math.floor((length * side + Math.floor(longer / 2)) / longer));
+        };
+        return createImageBitmap(file, {
+          resizeWidth: scaled(width), resizeHeight: scaled(height), resizeQuality: 'high',
+          imageOrientation: 'from-image', colorSpaceConversion: 'none',
+        });
+      })
+      .then(function (bitmap) {
+        var canvas = document.createElement('canvas');
+        canvas.width = side;
+        canvas.height = side;
+        var context = canvas.getContext('2d', {willReadFrequently: true});
+        context.fillStyle = '#fff';
+        context.fillRect(0, 0, side, side);
+        context.drawImage(bitmap, Math.floor((side - bitmap.width) / 2),
+                          Math.floor((side - bitmap.height) / 2));
+        bitmap.close();
+        return texcubePage.bmpOf(context.getImageData(0, 0, side, side).data);
+      })
+      .finally(function () { URL.revokeObjectURL(url); });
+  },
+
+  // The square's red, green, blue and alpha pixels, rows from the top, as a 24-bit BMP: rows
+  // from the bottom, blue first.
+  bmpOf: function (rgba) {
+    var side = this.side;
+    var at = this.bmpHeaderBytes;
+    var bmp = new Uint8Array(at + side * side * 3);
+    var header = new DataView(bmp.buffer);
+    bmp[0] = 0x42;  // "BM"
+    bmp[1] = 0x4D;
+    header.setUint32(2, bmp.length, true);
+    header.setUint32(10, at, true);  // where the pixels start
+    header.setUint32(14, 40, true);  // the info header's size
+    header.setInt32(18, side, true);
+    header.setInt32(22, side, true);
+    header.setUint16(26, 1, true);  // planes
+    header.setUint16(28, 24, true);  // bits a pixel
+    for (var row = side - 1; row >= 0; row--) {
+      for (var from = row * side * 4, end = from + side * 4; from < end; from += 4) {
+        bmp[at++] = rgba[from + 2];
+        bmp[at++] = rgba[from + 1];
+        bmp[at++] = rgba[from];
+      }
+    }
+    return bmp;
   },
 
   // The chooser under the canvas, and the canvas as a drop target for a file (the first, when
@@ -176,6 +310,7 @@ var texcubePage = {
   focusCanvas: function (selector) {
     this.canvas = document.querySelector(selector);
     if (this.pending.length === 0) this.canvas.focus();
+    this.registerWorker();
   },
 
   // A modal dialog with one OK button, which answers Enter (a button's own key) and Escape. The
@@ -251,5 +386,6 @@ var texcubePage = {
 
 texcubePage.bindControls();
 texcubePage.bindFiles();
+texcubePage.bindLaunchQueue();
 texcubePage.capturePointer();
 texcubePage.watchPixelRatio();

@@ -2,11 +2,18 @@
 # emscripten's HTML5 API and its fixed-function emulation. Included by the top-level
 # CMakeLists.txt under emcmake; script/web configures, builds and copies the page to out/web.
 
+# Built for size, the whole program optimised as one at the link: the page's bytes are its
+# start-up time.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+
 # The scene's own calls for the browser: the cube from one buffer, placed and lit on the CPU
 # (gl_variant.h).
 target_sources(texcube_scene PRIVATE scene/gl_variant_web.cpp)
 target_link_libraries(texcube_scene PRIVATE texcube_fixed_function)
 
+# No picture decoder: the browser decodes a chosen picture and hands the program the fitted
+# square as a BMP (page.js); a BMP the user chooses goes to the bitmap reader and is scaled by the
+# picture library's own area average.
 add_library(texcube_web STATIC platform/web/web_platform.cpp)
 target_link_libraries(texcube_web PUBLIC texcube_platform texcube_web_input)
 
@@ -34,8 +41,12 @@ target_link_options(texcube_page PRIVATE
   # A message stops the program where it stands until it is answered, as a message box does: the
   # calls that can lead to one are rewritten so that their stack can be set aside and taken up again.
   -sASYNCIFY=1
-  -sFORCE_FILESYSTEM=1
-  # A picture the user chooses is decoded whole: a photo needs more than the first 16 MiB. Grown,
+  # The code that can never lead to a message is left as it is: the reader, the picture, the
+  # scene, the containers and strings, the allocator and the page's event callbacks (which only
+  # queue). Everything else on a path to a message is rewritten, calls through a pointer included.
+  # (The names, one a line, in asyncify-remove.txt.)
+  -sASYNCIFY_REMOVE=@${TEXCUBE_WEB_DIR}/asyncify-remove.txt
+  # A BMP the user chooses is read whole: a large one needs more than the first 16 MiB. Grown,
   # memory that runs out fails the one allocation, which the reader reports, instead of ending
   # the program.
   -sALLOW_MEMORY_GROWTH=1
@@ -43,8 +54,76 @@ target_link_options(texcube_page PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   # The packaged minifier fails on every optimised page; the page is small as it is.
   -sMINIFY_HTML=0
+  # Only a page's script: no code for node or workers. A small allocator is enough for the few
+  # allocations the program makes.
+  -sENVIRONMENT=web
+  -sMALLOC=emmalloc
+  # The text decoder every browser has, 64-bit integers as BigInts (no wrappers for them), no
+  # long jumps (the program makes none) and GL errors left to WebGL. (Naming the settings the
+  # page gives the program, INCOMING_MODULE_JS_API, stops the frame loop of Debian 13's
+  # emscripten after the first frame.)
+  -sTEXTDECODER=2
+  -sWASM_BIGINT=1
+  -sSUPPORT_LONGJMP=0
+  -sGL_TRACK_ERRORS=0
+  # WebGL 1 as it comes: the fixed-function pass needs none of its extensions.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
+  -sGL_POOL_TEMP_BUFFERS=0
   "SHELL:--shell-file ${TEXCUBE_WEB_DIR}/shell.html"
   "SHELL:--pre-js ${TEXCUBE_WEB_DIR}/page.js"
 )
 set_property(TARGET texcube_page APPEND PROPERTY LINK_DEPENDS
-  ${TEXCUBE_WEB_DIR}/shell.html ${TEXCUBE_WEB_DIR}/page.js)
+  ${TEXCUBE_WEB_DIR}/shell.html ${TEXCUBE_WEB_DIR}/page.js ${TEXCUBE_WEB_DIR}/asyncify-remove.txt)
+
+# The script minified once more, its own names too (emscripten only strips its spaces): Debian's
+# terser, mangling every name but the two the page's markup and its tests reach from outside, and
+# writing an object's functions as methods (none of them is called with `new`). (Its
+# unsafe_arrows, 4 KB smaller still, stops the program's frames after the first.)
+find_program(TEXCUBE_TERSER terser REQUIRED)
+add_custom_command(TARGET texcube_page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TEXCUBE_TERSER} index.js --ecma 2020
+    --compress passes=2,unsafe_methods --mangle reserved=[Module,FS] --toplevel --output index.js
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  COMMENT "Minifying index.js")
+
+# The page as an installable app: its icons (drawn by the desktop's make_icon, built here to run
+# under node), its manifest, the bundled picture beside it, and the service worker stamped with
+# a hash of the files it caches. script/web copies all of it to out/web.
+add_library(texcube_png STATIC desktop/png_writer.cpp)
+target_include_directories(texcube_png PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+add_executable(make_icon desktop/make_icon.cpp)
+target_link_libraries(make_icon PRIVATE texcube_bitmap texcube_png)
+# Compiled at once rather than fetched: the node that runs it may have a fetch of its own, which
+# takes no file names.
+target_link_options(make_icon PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
+find_program(TEXCUBE_NODE node REQUIRED)
+
+set(TEXCUBE_WEB_PICTURE ${CMAKE_CURRENT_SOURCE_DIR}/assets/texture1.bmp)
+set(page_icons)
+set(manifest_icons)
+foreach(size ${TEXCUBE_ICON_SIZES})
+  set(icon icons/texcube-${size}.png)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons
+    COMMAND ${TEXCUBE_NODE} $<TARGET_FILE:make_icon> ${TEXCUBE_WEB_PICTURE} ${size} ${icon}
+    DEPENDS make_icon ${TEXCUBE_WEB_PICTURE}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    COMMENT "Drawing the page's ${size}x${size} icon")
+  list(APPEND page_icons ${CMAKE_CURRENT_BINARY_DIR}/${icon})
+  list(APPEND manifest_icons
+    "    {\"src\": \"${icon}\", \"sizes\": \"${size}x${size}\", \"type\": \"image/png\"}")
+endforeach()
+list(JOIN manifest_icons ",\n" TEXCUBE_MANIFEST_ICONS)
+configure_file(${TEXCUBE_WEB_DIR}/manifest.webmanifest.in
+  ${CMAKE_CURRENT_BINARY_DIR}/manifest.webmanifest @ONLY)
+
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${TEXCUBE_WEB_PICTURE} texture1.bmp
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_CURRENT_BINARY_DIR}
+    -DTEMPLATE=${TEXCUBE_WEB_DIR}/service-worker.js.in -P ${TEXCUBE_WEB_DIR}/stamp_worker.cmake
+  DEPENDS texcube_page ${TEXCUBE_WEB_PICTURE} ${CMAKE_CURRENT_BINARY_DIR}/manifest.webmanifest
+    ${TEXCUBE_WEB_DIR}/service-worker.js.in ${TEXCUBE_WEB_DIR}/stamp_worker.cmake
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  COMMENT "Stamping the page's service worker")
+add_custom_target(texcube_app ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/sw.js ${page_icons})

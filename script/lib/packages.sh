@@ -49,8 +49,8 @@ packages_test=(
 packages_bench=("${heif_decoders[@]}" "${heif_encoders[@]}")
 # Every core kept busy while the suite runs (script/stress).
 packages_stress=(stress-ng)
-# The browser page's build (the browser decodes the pictures).
-packages_web=(emscripten cmake ninja-build python3)
+# The browser page's build (the browser decodes its pictures), and the minifier of its script.
+packages_web=(emscripten cmake ninja-build python3 terser)
 # The page's tests: a browser, and node with npm for the test runner's modules. A node installed
 # from elsewhere (with its own npm) will do: these two are looked for as commands.
 packages_web_test=(chromium nodejs:node npm:npm)

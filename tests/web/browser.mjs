@@ -8,7 +8,10 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { decodePng } from './png.mjs';
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+};
 
 // Serves `root`. Under /NAME/ for each NAME in `pictures`, the same page with that picture as its
 // texture1.bmp (bytes), or without one (null); /missing/ is the page without its picture.
@@ -35,7 +38,12 @@ export async function servePage(root, pictures = {}) {
     response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  // Closed, the server is gone for the browser too: the connections it keeps open end with it.
+  const close = () => {
+    server.close();
+    server.closeAllConnections();
+  };
+  return { url: `http://127.0.0.1:${server.address().port}/`, close };
 }
 
 // The system's Chromium (or CHROMIUM) through ./chromium, which tethers it to this process: the
@@ -72,7 +80,10 @@ export async function launchBrowser() {
 //
 // `scale`: the device pixel ratio the page starts with (setScale changes it later); `touch`: a
 // touch screen, tapped with tap(page, selector). Both through the page's DevTools `session`.
-export async function openPage(browser, url, { scale, touch } = {}) {
+// `before`: a function (or its source) run in each document before the page's own scripts.
+// The page registers no service worker unless `worker` is true, so that no page's worker serves
+// another test's page; one that does runs in a browser context of its own, passed as `browser`.
+export async function openPage(browser, url, { scale, touch, before, worker } = {}) {
   const page = await browser.newPage();
   const session = await page.target().createCDPSession();
   await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
@@ -128,6 +139,14 @@ export async function openPage(browser, url, { scale, touch } = {}) {
       return pass(callback);
     };
   });
+  if (!worker) {
+    await page.evaluateOnNewDocument(() => {
+      if (navigator.serviceWorker) {
+        Object.defineProperty(navigator.serviceWorker, 'register', { value: () => new Promise(() => {}) });
+      }
+    });
+  }
+  if (before) await page.evaluateOnNewDocument(before);
   const log = { errors: [], console: [] };
   page.on('console', (message) => {
     log.console.push(message.text());

@@ -18,8 +18,8 @@ import {
   mouseDrag, onPage, touchGesture,
 } from './browser.mjs';
 import { readFacePixels } from './face_pixels.mjs';
-import { positionPicture } from './pictures.mjs';
-import { encodeBmp, encodeBmpRle8 } from './png.mjs';
+import { encodeBmp, positionPicture } from './pictures.mjs';
+import { encodePng } from './png.mjs';
 import {
   DISTANCE_STEP, START_DISTANCE, frontFacePixel, frontTexelAt, viewerGeometry,
 } from './viewer.mjs';
@@ -611,12 +611,14 @@ test('on a 2x screen the drawing buffer has twice the CSS pixels, and follows th
 // --- A picture of the user's own: chosen under the canvas, or dropped on the canvas ------------
 
 const CHOSEN_PATH = '/chosen/picture';  // where the page keeps a chosen file's bytes (web_platform.h)
+// What the program is handed for a picture the browser decodes: the fitted square as a 24-bit BMP.
+const FITTED_BMP_BYTES = 54 + 256 * 256 * 3;
 const WHITE = [255, 255, 255];
 
 // Twice as wide as high: red on the left half, blue on the right, and a green band along the
 // top quarter, so that a picture turned, mirrored or upside down shows as such.
-// A BMP: the one format the page's own reader takes.
-const WIDE_BMP = encodeBmp(128, 64, (x, y) => (y < 16 ? [0, 255, 0] : x < 64 ? [255, 0, 0] : [0, 0, 255]));
+const wideAt = (width) => (x, y) => (y < width / 8 ? [0, 255, 0] : x < width / 2 ? [255, 0, 0] : [0, 0, 255]);
+const WIDE_PNG = encodePng(128, 64, wideAt(128));
 // Where the front face (x right, y up, -1 to 1) shows it: fitted 256 by 128 and centred, white
 // above and below.
 const WIDE_ON_FACE = [
@@ -640,6 +642,11 @@ async function assertFaceShows(page, geometry, expected, what, tolerance = TOLER
 // Waits until the page has handed the program a file of `size` bytes.
 const fileHandedOver = (page, size) => waitUntil(page, `a file of ${size} bytes at ${CHOSEN_PATH}`,
   ([path, bytes]) => FS.analyzePath(path).exists && FS.stat(path).size === bytes, [CHOSEN_PATH, size]);
+
+// Empties the program's one place for a chosen file, so that a wait for the next one sees it arrive.
+const emptyChosenPlace = (page) => page.evaluate((path) => {
+  if (FS.analyzePath(path).exists) FS.unlink(path);
+}, CHOSEN_PATH);
 
 // Drags `bytes` as a file named `name` over the canvas and lets go: what the canvas said while
 // the file was over it (a drop taken, shown as a drop target) and after.
@@ -669,11 +676,11 @@ async function answerMessage(page, log) {
 
 test('a picture chosen under the canvas shows on the front face whole and upright, in every filter', async () => {
   const { page, geometry } = await startViewer('position/');
-  const file = join(chosen, 'wide.bmp');
-  writeFileSync(file, WIDE_BMP);
+  const file = join(chosen, 'wide.png');
+  writeFileSync(file, WIDE_PNG);
   const input = await page.$('#picture');
   await input.uploadFile(file);
-  await fileHandedOver(page, WIDE_BMP.length);
+  await fileHandedOver(page, FITTED_BMP_BYTES);
   await assertFaceShows(page, geometry, WIDE_ON_FACE, 'chosen, nearest');
   await shot(page, 'chosen-wide');
   for (const filter of ['linear', 'mipmapped']) {
@@ -684,11 +691,105 @@ test('a picture chosen under the canvas shows on the front face whole and uprigh
   await page.close();
 });
 
+// The wide picture in each way the page reads one: made by the browser's own encoders at a
+// camera's size, by our writers, or stored turned with its Exif orientation saying so; each
+// must show as the desktop shows it (WIDE_ON_FACE), within what the format's loss allows.
+// `make` runs in the page and returns the file's bytes.
+const CHOSEN_FORMATS = [
+  { name: 'wide.png', bytes: WIDE_PNG, tolerance: TOLERANCE },
+  { name: 'wide.jpg', make: ['image/jpeg', false], tolerance: 8 },
+  { name: 'wide.webp', make: ['image/webp', false], tolerance: 8 },
+  // Stored a quarter turn counter-clockwise, 600 by 1200; orientation 6 turns it back.
+  { name: 'turned.jpg', make: ['image/jpeg', true], tolerance: 8 },
+  // Through the program's own reader, scaled up twice by the page's build.
+  { name: 'wide.bmp', bytes: encodeBmp(128, 64, wideAt(128)), tolerance: TOLERANCE },
+];
+
+// In the page: the wide picture 1200 by 600 encoded as `type`, or stored turned (600 by 1200)
+// with an Exif block that says to turn it a quarter clockwise.
+async function encodeInPage(page, type, turned) {
+  return page.evaluate(async (format, turn) => {
+    const [width, height] = turn ? [600, 1200] : [1200, 600];
+    const canvas = new OffscreenCanvas(width, height);
+    const context = canvas.getContext('2d');
+    if (turn) {
+      context.translate(0, 1200);
+      context.rotate(-Math.PI / 2);
+    }
+    const paint = (colour, x, y, w, h) => { context.fillStyle = colour; context.fillRect(x, y, w, h); };
+    paint('rgb(255, 0, 0)', 0, 0, 600, 600);
+    paint('rgb(0, 0, 255)', 600, 0, 600, 600);
+    paint('rgb(0, 255, 0)', 0, 0, 1200, 150);
+    const blob = await canvas.convertToBlob({ type: format, quality: 0.95 });
+    const bytes = [...new Uint8Array(await blob.arrayBuffer())];
+    if (!turn) return bytes;
+    // APP1 after the start of image: "Exif", a big-endian TIFF header, one IFD of one entry,
+    // Orientation (0x0112), a SHORT, 6.
+    const exif = [0xFF, 0xE1, 0x00, 0x22, 0x45, 0x78, 0x69, 0x66, 0x00, 0x00,
+      0x4D, 0x4D, 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,
+      0x00, 0x01, 0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00];
+    return [...bytes.slice(0, 2), ...exif, ...bytes.slice(2)];
+  }, type, turned);
+}
+
+test('a picture of each kind the page reads shows whole, upright and centred as on the desktop', async () => {
+  const { page, log, geometry } = await startViewer('position/');
+  for (const { name, bytes, make, tolerance } of CHOSEN_FORMATS) {
+    const data = bytes ?? Buffer.from(await encodeInPage(page, ...make));
+    writeFileSync(join(chosen, name), data);
+    await emptyChosenPlace(page);
+    await (await page.$('#picture')).uploadFile(join(chosen, name));
+    await fileHandedOver(page, name.endsWith('.bmp') ? data.length : FITTED_BMP_BYTES);
+    await assertFaceShows(page, geometry, WIDE_ON_FACE, name, tolerance);
+    await shot(page, `chosen-${name}`);
+  }
+  assert.deepEqual(log.errors, [], 'console errors');
+  await page.close();
+});
+
+test('transparency is laid over white, half of it half way', async () => {
+  const { page, geometry } = await startViewer('position/');
+  // Left half clear red, right half blue at alpha 128.
+  const png = encodePng(128, 64, (x) => (x < 64 ? [255, 0, 0, 0] : [0, 0, 255, 128]));
+  writeFileSync(join(chosen, 'clear.png'), png);
+  await (await page.$('#picture')).uploadFile(join(chosen, 'clear.png'));
+  await fileHandedOver(page, FITTED_BMP_BYTES);
+  await assertFaceShows(page, geometry, [
+    { where: 'its clear half', at: [-0.5, 0], rgb: WHITE },
+    { where: 'its half-clear half', at: [0.5, 0], rgb: [127, 127, 255] },
+  ], 'clear.png', 2);
+  await page.close();
+});
+
+// The launch queue as the browser keeps it for the installed page opened with a file: the file
+// handed to the consumer as soon as the page sets one, before the program has started. Chromium
+// has no way to open a page with a file headless, so this stands in for its queue in the page;
+// the consumer is the page's own.
+function launchedWith(name, bytes) {
+  const queue = (fileName, data) => {
+    const file = { kind: 'file', name: fileName, getFile: async () => new File([new Uint8Array(data)], fileName) };
+    Object.defineProperty(window, 'launchQueue', {
+      configurable: true,
+      value: { setConsumer: (consumer) => consumer({ files: [file] }) },
+    });
+  };
+  return `(${queue})(${JSON.stringify(name)}, ${JSON.stringify([...bytes])})`;
+}
+
+test('a picture opened with the installed page comes through the launch queue and shows', async () => {
+  const { page, log, geometry } = await startViewer('position/', { before: launchedWith('opened.png', WIDE_PNG) });
+  await fileHandedOver(page, FITTED_BMP_BYTES);
+  await assertFaceShows(page, geometry, WIDE_ON_FACE, 'opened with the page');
+  assert.deepEqual(log.errors, [], 'console errors');
+  await page.close();
+});
+
 test('a photo dropped on the canvas replaces the picture; a drag that carries no file is left alone', async () => {
   const { page, log, geometry } = await startViewer('position/');
-  writeFileSync(join(chosen, 'first.bmp'), WIDE_BMP);
-  await (await page.$('#picture')).uploadFile(join(chosen, 'first.bmp'));
-  await fileHandedOver(page, WIDE_BMP.length);
+  writeFileSync(join(chosen, 'first.png'), WIDE_PNG);
+  await (await page.$('#picture')).uploadFile(join(chosen, 'first.png'));
+  await fileHandedOver(page, FITTED_BMP_BYTES);
   await runFrames(page, 1);
 
   // A text dragged over the canvas: no drop target, and let go there it changes nothing.
@@ -701,14 +802,24 @@ test('a photo dropped on the canvas replaces the picture; a drag that carries no
   });
   assert.deepEqual(text, { taken: false, shown: false }, 'a drag of text was taken as a drop');
 
-  // A camera-sized picture (3000 pixels high: more than the program's first 16 MiB to decode), in
-  // a small run-length file: a tall BMP, green above and magenta below.
-  const photo = encodeBmpRle8(2000, 3000, [[0, 160, 0], [200, 0, 200]], (x, y) => (y < 1500 ? 0 : 1));
-  const dropped = await dropOnCanvas(page, 'photo.bmp', photo);
+  // A camera-sized JPEG (3000 pixels high: more than the program's first 16 MiB to decode), made
+  // by the browser's own encoder: a tall picture, green above and magenta below.
+  const jpeg = await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(2000, 3000);
+    const context = canvas.getContext('2d');
+    context.fillStyle = 'rgb(0, 160, 0)';
+    context.fillRect(0, 0, 2000, 1500);
+    context.fillStyle = 'rgb(200, 0, 200)';
+    context.fillRect(0, 1500, 2000, 1500);
+    const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.95 });
+    return [...new Uint8Array(await blob.arrayBuffer())];
+  });
+  await emptyChosenPlace(page);
+  const dropped = await dropOnCanvas(page, 'photo.jpg', jpeg);
   assert.deepEqual(dropped, { taken: true, shown: true, shownAfter: false },
     'the canvas did not take the file, or did not show it as a drop target while it was over it');
-  await fileHandedOver(page, photo.length);
-  // Fitted 171 by 256, centred: white beside it.
+  await fileHandedOver(page, FITTED_BMP_BYTES);
+  // Fitted 171 by 256, centred: white beside it. JPEG's colours come back within a few levels.
   await assertFaceShows(page, geometry, [
     { where: 'left of it', at: [-0.8, 0], rgb: WHITE },
     { where: 'right of it', at: [0.8, 0], rgb: WHITE },
@@ -730,7 +841,7 @@ test('a file that is no picture gives one message naming it, and the picture sta
   await fileHandedOver(page, notes.length);
   await runFrames(page, 1);
   const { text, echoes } = await answerMessage(page, log);
-  assert.equal(text, 'Cannot show "notes.png": not a picture texcube reads (BMP).');
+  assert.equal(text, 'Cannot show "notes.png": not a picture texcube reads (BMP, PNG, JPEG, GIF or TGA).');
   assert.equal(echoes, 1, `the message was echoed ${echoes} times`);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the focus is not back on the canvas');
   await runFrames(page, 1);
@@ -756,15 +867,15 @@ test('a file named like a path is only named so: its bytes go to the one place t
   });
   const before = await everyPath();
 
-  assert.ok((await dropOnCanvas(page, '../../x.bmp', WIDE_BMP)).taken, 'the drop was not taken');
-  await fileHandedOver(page, WIDE_BMP.length);
-  await assertFaceShows(page, geometry, WIDE_ON_FACE, '"../../x.bmp"');
+  assert.ok((await dropOnCanvas(page, '../../x.png', WIDE_PNG)).taken, 'the drop was not taken');
+  await fileHandedOver(page, FITTED_BMP_BYTES);
+  await assertFaceShows(page, geometry, WIDE_ON_FACE, '"../../x.png"');
   const notes = Buffer.from('root:x:0:0:root:/root:/bin/sh\n');
   await dropOnCanvas(page, '/etc/passwd', notes);
   await fileHandedOver(page, notes.length);
   await runFrames(page, 1);
   const { text } = await answerMessage(page, log);
-  assert.equal(text, 'Cannot show "/etc/passwd": not a picture texcube reads (BMP).');
+  assert.equal(text, 'Cannot show "/etc/passwd": not a picture texcube reads (BMP, PNG, JPEG, GIF or TGA).');
 
   assert.deepEqual(await everyPath(), [...before, CHOSEN_PATH].sort(), 'files other than the one place changed');
   assert.deepEqual(await page.evaluate((path) => [...FS.readFile(path)], CHOSEN_PATH), [...notes],
@@ -792,9 +903,9 @@ test('the chooser: its words, 44 CSS pixels, reached by Tab after the buttons; S
   // Space, as a button takes it. (Chromium takes Enter too, but in headless runs not every time.)
   const [dialog] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.keyboard.press('Space')])
     .catch(() => assert.fail('Space on the chooser did not open the file dialog'));
-  writeFileSync(join(chosen, 'by-keyboard.bmp'), WIDE_BMP);
-  await dialog.accept([join(chosen, 'by-keyboard.bmp')]);
-  await fileHandedOver(page, WIDE_BMP.length);
+  writeFileSync(join(chosen, 'by-keyboard.png'), WIDE_PNG);
+  await dialog.accept([join(chosen, 'by-keyboard.png')]);
+  await fileHandedOver(page, FITTED_BMP_BYTES);
   await assertFaceShows(page, geometry, WIDE_ON_FACE, 'chosen from the keyboard');
   await page.close();
 });

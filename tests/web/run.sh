@@ -19,4 +19,4 @@ cmp -s package-lock.json node_modules/.texcube-lock 2>/dev/null ||
 
 mkdir -p "${ARTIFACTS:=../../build/web-artifacts}"
 export ARTIFACTS
-exec node --test page.test.mjs faces.test.mjs
+exec node --test page.test.mjs faces.test.mjs app.test.mjs
