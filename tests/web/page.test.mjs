@@ -841,7 +841,7 @@ test('a file that is no picture gives one message naming it, and the picture sta
   await fileHandedOver(page, notes.length);
   await runFrames(page, 1);
   const { text, echoes } = await answerMessage(page, log);
-  assert.equal(text, 'Cannot show "notes.png": not a picture texcube reads (BMP, PNG, JPEG, GIF or TGA).');
+  assert.equal(text, 'Cannot show "notes.png": not a picture texcube reads (BMP, PNG, JPEG, GIF, WebP or AVIF).');
   assert.equal(echoes, 1, `the message was echoed ${echoes} times`);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the focus is not back on the canvas');
   await runFrames(page, 1);
@@ -875,7 +875,7 @@ test('a file named like a path is only named so: its bytes go to the one place t
   await fileHandedOver(page, notes.length);
   await runFrames(page, 1);
   const { text } = await answerMessage(page, log);
-  assert.equal(text, 'Cannot show "/etc/passwd": not a picture texcube reads (BMP, PNG, JPEG, GIF or TGA).');
+  assert.equal(text, 'Cannot show "/etc/passwd": not a picture texcube reads (BMP, PNG, JPEG, GIF, WebP or AVIF).');
 
   assert.deepEqual(await everyPath(), [...before, CHOSEN_PATH].sort(), 'files other than the one place changed');
   assert.deepEqual(await page.evaluate((path) => [...FS.readFile(path)], CHOSEN_PATH), [...notes],
