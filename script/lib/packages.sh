@@ -11,14 +11,20 @@
 # (script/clean-room), on each release CI proves, not by guess. No versioned package names: the
 # unversioned ones follow each release's default.
 
-# The compilers, CMake, Ninja and the headers and libraries the viewer and its tests link; the
-# picture decoder and resizer are header-only (libstb-dev), compiled into the viewer itself. The
-# Wayland drop test's drag source is a client built from the xdg-shell protocol
-# (wayland-protocols).
+# What the viewer itself is built from: CMake, Ninja, and the headers and libraries it links; the
+# picture decoder and resizer are header-only (libstb-dev), compiled into the viewer itself.
+# appstreamcli's version picks the AppStream metadata's form (desktop/CMakeLists.txt). This is the
+# Debian source package's Build-Depends (debian/control), beside debhelper and the compiler that
+# build-essential brings; tests/install/build_depends.sh holds the two lists together.
+packages_viewer_build=(
+  cmake ninja-build pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libwayland-dev libstb-dev
+  appstream
+)
+# Building and testing it here: the compilers, the lint tools, and what the tests link. The Wayland
+# drop test's drag source is a client built from the xdg-shell protocol (wayland-protocols).
 packages_build=(
-  cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy pkg-config
-  libsdl2-dev libgl-dev libglu1-mesa-dev libx11-dev libwayland-dev wayland-protocols libgtest-dev
-  libbenchmark-dev libstb-dev
+  "${packages_viewer_build[@]}" g++ clang libclang-rt-dev clang-format clang-tidy libx11-dev
+  wayland-protocols libgtest-dev libbenchmark-dev
 )
 # Running the viewer: Mesa's OpenGL driver, and the X core fonts that SDL's own message boxes draw
 # with.
@@ -44,8 +50,13 @@ packages_web_test=(chromium nodejs:node npm:npm)
 # The page against three.js (script/bench-web): the page tests' browser and node, and the C
 # compiler that builds the tether node and Chromium run under.
 packages_web_bench=("${packages_web_test[@]}" gcc libc6-dev)
-# The Debian package: shlibdeps comes with dpkg-dev; lintian and the two metadata validators.
-packages_package=(dpkg-dev lintian desktop-file-utils appstream)
+# The Debian package: dpkg-buildpackage and debhelper (the viewer's own build needs the build
+# job too), lintian and the two metadata validators, hardening-check (devscripts), and diffoscope
+# to show how two builds differ should they ever (script/reproducible).
+packages_package=(dpkg-dev debhelper lintian desktop-file-utils appstream devscripts diffoscope-minimal)
+# The installed package's own tests (debian/tests), run in a root that holds only the package:
+# autopkgtest installs what each test depends on itself.
+packages_autopkgtest=(autopkgtest)
 # Continuous integration's ordinary user, who may use sudo without a password (.ci/as-user).
 packages_ci=(sudo)
 # The Windows build: the cross compilers, Wine, and what its tests drive the viewer with (a
