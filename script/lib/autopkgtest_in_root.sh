@@ -11,7 +11,7 @@ rm -rf out/autopkgtest out/autopkgtest-summary.txt
 status=0
 autopkgtest --output-dir out/autopkgtest --summary out/autopkgtest-summary.txt -B \
   "$1" "$2" -- null >/dev/null 2>&1 || status=$?
-# Its log has every step, apt's included: shown in full only when something failed.
+# Its log has every step, apt's included: its end is shown only when something failed.
 ((status == 0)) || tail -n 80 out/autopkgtest/log >&2
 echo "== autopkgtest summary (status $status)" >&2
 cat out/autopkgtest-summary.txt >&2

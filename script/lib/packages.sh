@@ -50,10 +50,14 @@ packages_web_test=(chromium nodejs:node npm:npm)
 # The page against three.js (script/bench-web): the page tests' browser and node, and the C
 # compiler that builds the tether node and Chromium run under.
 packages_web_bench=("${packages_web_test[@]}" gcc libc6-dev)
-# The Debian package: dpkg-buildpackage and debhelper (the viewer's own build needs the build
-# job too), lintian and the two metadata validators, hardening-check (devscripts), and diffoscope
-# to show how two builds differ should they ever (script/reproducible).
-packages_package=(dpkg-dev debhelper lintian desktop-file-utils appstream devscripts diffoscope-minimal)
+# The Debian package: dpkg-buildpackage with build-essential (which every package build may
+# assume) and debhelper (the viewer's own build needs the build job too), lintian and the two
+# metadata validators, hardening-check (devscripts), and diffoscope to show how two builds differ
+# should they ever (script/reproducible).
+packages_package=(
+  dpkg-dev build-essential debhelper lintian desktop-file-utils appstream devscripts
+  diffoscope-minimal
+)
 # The installed package's own tests (debian/tests), run in a root that holds only the package:
 # autopkgtest installs what each test depends on itself.
 packages_autopkgtest=(autopkgtest)
