@@ -17,7 +17,7 @@
 # Debian source package's Build-Depends (debian/control), beside debhelper and the compiler that
 # build-essential brings; tests/install/build_depends.sh holds the two lists together.
 packages_viewer_build=(
-  cmake ninja-build pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libwayland-dev libstb-dev
+  cmake ninja-build pkgconf libsdl2-dev libgl-dev libglu1-mesa-dev libwayland-dev libstb-dev
   appstream
 )
 # Building and testing it here: the compilers, the lint tools, and what the tests link. The Wayland
