@@ -1,4 +1,4 @@
-// The Exif orientation of a JPEG; see orientation.h. Every read is checked against the file's end:
+// The Exif orientation of a photo; see orientation.h. Every read is checked against the file's end:
 // the bytes are the user's and may be anything.
 #include "picture/orientation.h"
 
@@ -71,24 +71,13 @@ Orientation FromTiff(std::span<const std::uint8_t> tiff) {
 
 }  // namespace
 
-Orientation JpegOrientation(std::span<const std::uint8_t> file) {
-  if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8) return kAsStored;
-  // The segments before the image data: a marker, then a big-endian length that counts itself.
-  std::size_t at = 2;
-  while (at + 4 <= file.size() && file[at] == 0xFF) {
-    const std::uint8_t marker = file[at + 1];
-    if (marker == 0xDA || marker == 0xD9) break;  // the image data, or the end
-    const std::size_t length = std::size_t{file[at + 2]} << 8 | file[at + 3];
-    if (length < 2 || at + 2 + length > file.size()) break;
-    const std::span<const std::uint8_t> data = file.subspan(at + 4, length - 2);
-    static constexpr std::uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
-    if (marker == 0xE1 && data.size() > sizeof kExif &&
-        std::equal(std::begin(kExif), std::end(kExif), data.begin())) {
-      return FromTiff(data.subspan(sizeof kExif));
-    }
-    at += 2 + length;
+Orientation ExifOrientation(std::span<const std::uint8_t> app1) {
+  static constexpr std::uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
+  if (app1.size() <= sizeof kExif ||
+      !std::equal(std::begin(kExif), std::end(kExif), app1.begin())) {
+    return kAsStored;
   }
-  return kAsStored;
+  return FromTiff(app1.subspan(sizeof kExif));
 }
 
 void SeenAt(Orientation orientation, int width, int height, int x, int y, int& seenX, int& seenY) {

@@ -1,5 +1,5 @@
 // Which way up a photo is meant to be seen: the orientation a camera records in a JPEG's Exif
-// block, which the decoder leaves alone. Reads only that one field; decodes nothing.
+// block, which the JPEG library leaves alone. Reads only that one field; decodes nothing.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,9 @@ namespace picture {
 using Orientation = int;
 inline constexpr Orientation kAsStored = 1;
 
-// The orientation a JPEG file records, kAsStored when it records none (or is no JPEG).
-Orientation JpegOrientation(std::span<const std::uint8_t> file);
+// The orientation an APP1 segment's contents record ("Exif", two zeros, then a TIFF structure),
+// kAsStored when they record none (or are no Exif block).
+Orientation ExifOrientation(std::span<const std::uint8_t> app1);
 
 // Where the stored pixel (x, y) of a width x height picture is seen once it is the right way up.
 void SeenAt(Orientation orientation, int width, int height, int x, int y, int& seenX, int& seenY);

@@ -11,24 +11,35 @@
 # (script/clean-room), on each release CI proves, not by guess. No versioned package names: the
 # unversioned ones follow each release's default.
 
-# What the viewer itself is built from: CMake, Ninja, and the headers and libraries it links; the
-# picture decoder and resizer are header-only (libstb-dev), compiled into the viewer itself.
+# Debian 12's libheif has its codecs built in; from Debian 13 on each is a plugin of its own.
+if [[ $(. /etc/os-release && echo "${VERSION_CODENAME:-}") == bookworm ]]; then
+  heif_decoders=()
+  heif_encoders=()
+else
+  heif_decoders=(libheif-plugin-libde265 libheif-plugin-dav1d)
+  heif_encoders=(libheif-plugin-x265 libheif-plugin-aomenc)
+fi
+
+# What the viewer itself is built from: CMake, Ninja, and the headers and libraries it links, the
+# pictures' reference libraries among them (libjpeg-turbo, libspng, libwebp, giflib, libheif).
 # appstreamcli's version picks the AppStream metadata's form (desktop/CMakeLists.txt). This is the
 # Debian source package's Build-Depends (debian/control), beside debhelper and the compiler that
 # build-essential brings; tests/install/build_depends.sh holds the two lists together.
 packages_viewer_build=(
-  cmake ninja-build pkgconf libsdl2-dev libgl-dev libglu1-mesa-dev libwayland-dev libstb-dev
-  appstream
+  cmake ninja-build pkgconf libsdl2-dev libgl-dev libglu1-mesa-dev libwayland-dev
+  libjpeg-dev libspng-dev libwebp-dev libgif-dev libheif-dev appstream
 )
-# Building and testing it here: the compilers, the lint tools, and what the tests link. The Wayland
-# drop test's drag source is a client built from the xdg-shell protocol (wayland-protocols).
+# Building and testing it here: the compilers, the lint tools, what the tests link, and the
+# encoders the tests write HEIC and AVIF with. The Wayland drop test's drag source is a client
+# built from the xdg-shell protocol (wayland-protocols).
 packages_build=(
   "${packages_viewer_build[@]}" g++ clang libclang-rt-dev clang-format clang-tidy libx11-dev
-  wayland-protocols libgtest-dev libbenchmark-dev
+  wayland-protocols libgtest-dev libbenchmark-dev zlib1g-dev
+  "${heif_decoders[@]}" "${heif_encoders[@]}"
 )
-# Running the viewer: Mesa's OpenGL driver, and the X core fonts that SDL's own message boxes draw
-# with.
-packages_run=(libgl1-mesa-dri xfonts-base)
+# Running the viewer: Mesa's OpenGL driver, the X core fonts that SDL's own message boxes draw
+# with, and libheif's HEIC and AVIF decoders, which it loads at run time.
+packages_run=(libgl1-mesa-dri xfonts-base "${heif_decoders[@]}")
 # A private X server, real keys, screenshots (script/run's headless mode, and every test that
 # draws), and the C compiler that builds the tether everything started beside them runs under.
 packages_display=(xvfb xauth xdotool x11-utils imagemagick procps gcc libc6-dev)
@@ -42,8 +53,8 @@ packages_test=(
 )
 # Both cores kept busy while the end-to-end tests run (script/stress).
 packages_stress=(stress-ng)
-# The browser page's build, with the same picture decoder as the desktop.
-packages_web=(emscripten cmake ninja-build python3 libstb-dev)
+# The browser page's build (the browser decodes the pictures).
+packages_web=(emscripten cmake ninja-build python3)
 # The page's tests: a browser, and node with npm for the test runner's modules. A node installed
 # from elsewhere (with its own npm) will do: these two are looked for as commands.
 packages_web_test=(chromium nodejs:node npm:npm)

@@ -107,7 +107,8 @@ def test_the_entry_offers_to_open_each_format_the_viewer_reads(prefix):
     types = entry_key(os.path.join(prefix, ENTRY), "MimeType")
     assert types is not None, "the entry has no MimeType="
     assert set(filter(None, types.split(";"))) == {
-        "image/bmp", "image/png", "image/jpeg", "image/gif", "image/x-tga"}
+        "image/bmp", "image/jpeg", "image/png", "image/webp", "image/gif", "image/heic", "image/heif",
+        "image/avif"}
 
 
 @pytest.mark.parametrize("validator, argv", [

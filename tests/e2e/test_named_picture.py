@@ -4,37 +4,51 @@ one message that says why, the viewer going on with a white cube; and the comman
 answers (--help, --version, a wrong command line) before any window."""
 import os
 import shutil
+import struct
+import subprocess
 
 import pytest
 
-from harness.pictures import (BLACK, WHITE_FACE, WIDE_QUARTERS_FACE, close_to, quarters,
-                              upright_face_faults)
+from harness.pictures import (BLACK, BLUE, GREEN, RED, WHITE, WHITE_FACE, WIDE_QUARTERS_FACE, YELLOW,
+                              close_to, quarters, upright_face_faults)
 from harness.processes import Tethered
 from harness.scene import CENTRE
 from harness.viewer import TEXCUBE, TEXTURE
 
 VERSION = os.environ.get("VERSION")
+MAKE_TEST_PICTURE = os.environ.get("MAKE_TEST_PICTURE")
 
 
 def face_faults(shot, face, tolerance=8):
     return upright_face_faults(shot, face, CENTRE, tolerance)
 
 
-# case: the file's extension, Pillow's format and what it is told. A GIF is a palette picture;
-# "turned" is a photo stored a quarter turn counter-clockwise, with the camera's note (Exif
-# orientation 6) that it is seen turned a quarter clockwise.
+# case: the file's extension, Pillow's format (or the encoder make_test_picture uses) and what it
+# is told. A GIF is a palette picture; "turned" is a photo stored a quarter turn counter-clockwise,
+# with the camera's note (Exif orientation 6, or HEIC's own rotation) that it is seen turned a
+# quarter clockwise.
 FORMATS = {
     "png": ("png", "PNG", {}),
     "jpeg": ("jpg", "JPEG", {"quality": 95}),
     "jpeg_turned": ("jpg", "JPEG", {"quality": 95}),
+    "webp": ("webp", "WEBP", {"quality": 90}),
+    "webp_lossless": ("webp", "WEBP", {"lossless": True}),
     "gif": ("gif", "GIF", {}),
-    "tga": ("tga", "TGA", {}),
+    "heic": ("heic", "heic", {}),
+    "heic_turned": ("heic", "heic", {"orientation": 6}),
+    "avif": ("avif", "avif", {}),
     "bmp": ("bmp", "BMP", {}),
 }
+LOSSY = ("JPEG", "WEBP", "heic", "avif")
 
 
 def save_as(case, picture, path):
     extension, kind, options = FORMATS[case]
+    if kind in ("heic", "avif"):
+        # Our writer paints the same 600x300 quarters (of the same proportions as `picture`).
+        orientation = [str(options["orientation"])] if "orientation" in options else []
+        subprocess.run([MAKE_TEST_PICTURE, kind, *orientation, path], check=True)
+        return
     if kind == "GIF":
         picture = picture.quantize(4)
     if case == "jpeg_turned":
@@ -63,7 +77,7 @@ def test_a_named_picture_shows_whole_and_upright(desktop, tmp_path, case):
                         lambda path: save_as(case, quarters(800, 400), path))
     window = desktop.viewer_window(viewer)
     desktop.frames(window).wait_frames(5, "the first frames")
-    tolerance = 24 if kind == "JPEG" else 8
+    tolerance = 24 if kind in LOSSY else 8
     shot = desktop.wait_for_shot(case, lambda s: not face_faults(s, WIDE_QUARTERS_FACE, tolerance),
                                  "the picture whole and upright")
     assert face_faults(shot, WIDE_QUARTERS_FACE, tolerance) == []
@@ -101,18 +115,35 @@ def written(data):
     return lambda path: open(path, "wb").write(data)
 
 
+def jpeg_claiming(width, height):
+    """A small JPEG whose frame header claims any size."""
+    def make(path):
+        quarters(16, 16).save(path, "JPEG")
+        data = bytearray(open(path, "rb").read())
+        frame = data.index(b"\xff\xc0")
+        data[frame + 5:frame + 9] = struct.pack(">HH", height, width)
+        open(path, "wb").write(bytes(data))
+    return make
+
+
 DAMAGED = "the picture is damaged or cut short"
-TOO_LARGE = "the picture is larger than 16384 pixels a side or 64 megapixels"
-UNKNOWN = "not a picture texcube reads (BMP, PNG, JPEG, GIF or TGA)"
+TOO_LARGE = ("the picture is larger than texcube reads (65535 pixels a side; 256 megapixels for a JPEG,"
+             " 128 for a PNG, GIF or WebP, 64 for a BMP, HEIC, AVIF, or WebP with transparency or"
+             " without loss)")
+UNKNOWN = "not a picture texcube reads (BMP, JPEG, PNG, WebP, GIF, HEIC or AVIF)"
 CANNOT_OPEN = "the file cannot be opened or read"
 # name, file name, maker, the reason said
 BAD_FILES = [
     ("png_cut_short", "cut.png", saved("PNG", cut=60), DAMAGED),
     ("jpeg_cut_short", "cut.jpg", saved("JPEG", cut=120), DAMAGED),
     ("gif_cut_short", "cut.gif", saved("GIF", cut=9), DAMAGED),
+    ("webp_cut_short", "cut.webp", saved("WEBP", size=(640, 480), cut=60), DAMAGED),
     ("png_wrong_signature", "wrong.png", saved("PNG", poke={1: ord("Q")}), UNKNOWN),
+    ("webp_wrong_signature", "wrong.webp", saved("WEBP", poke={8: ord("Q")}), UNKNOWN),
     ("bomb_100000_a_side", "bomb.png", written(png_claiming(100000, 100000)), TOO_LARGE),
-    ("over_64_megapixels", "wide.png", written(png_claiming(16384, 8192)), TOO_LARGE),
+    ("over_128_megapixels", "wide.png", written(png_claiming(16384, 8193)), TOO_LARGE),
+    ("jpeg_bomb", "bomb.jpg", jpeg_claiming(65500, 65500), TOO_LARGE),
+    ("jpeg_huge_of_a_few_bytes", "forged.jpg", jpeg_claiming(16384, 16384), DAMAGED),
     ("empty", "empty.png", written(b""), "the file is empty"),
     ("directory", "folder.png", os.mkdir, CANNOT_OPEN),
     ("missing", "missing.png", lambda path: None, CANNOT_OPEN),
@@ -166,6 +197,43 @@ def test_a_picture_that_cannot_be_shown_is_one_message_then_a_white_cube(desktop
     assert viewer.wait_exit() == 0
 
 
+# A phone's full-size photo, 16320x12240 (200 megapixels) of quarters, fits as 256x192: its quarters
+# upright at these texture places, white above and below it.
+PHONE_PHOTO_FACE = [("red top-left", (64, 80), RED), ("green top-right", (192, 80), GREEN),
+                    ("blue bottom-left", (64, 176), BLUE),
+                    ("yellow bottom-right", (192, 176), YELLOW),
+                    ("white above", (128, 16), WHITE), ("white below", (128, 240), WHITE)]
+
+
+def peak_resident(desktop, tmp_path, name, make):
+    """The viewer's peak resident memory (KiB) once it shows `name`, which it must show."""
+    case = tmp_path / name.replace(".", "-")
+    case.mkdir()
+    viewer = start_with(desktop, case, name, make)
+    window = desktop.viewer_window(viewer)
+    desktop.frames(window).wait_frames(5, "the first frames")
+    shot = desktop.wait_for_shot(name, lambda s: not face_faults(s, PHONE_PHOTO_FACE, 24),
+                                 "the photo whole and upright")
+    assert face_faults(shot, PHONE_PHOTO_FACE, 24) == []
+    assert viewer.said() == []
+    peak = viewer.process.status_field("VmHWM")
+    desktop.screen.key("Escape")
+    assert viewer.wait_exit() == 0
+    return peak
+
+
+def test_a_200_megapixel_phone_photo_is_shown_within_32_mib(desktop, tmp_path):
+    """The full-size photo of a current phone is shown, whole and upright, with no more memory at
+    its peak than 32 MiB over the same picture as a small file. The photo is written at test time,
+    a row at a time (a few megabytes of file for these flat quarters)."""
+    def large(width, height):
+        return lambda path: subprocess.run(
+            [MAKE_TEST_PICTURE, "large-jpeg", str(width), str(height), path], check=True)
+    small = peak_resident(desktop, tmp_path, "small.jpg", large(1632, 1224))
+    photo = peak_resident(desktop, tmp_path, "photo.jpg", large(16320, 12240))
+    assert photo <= small + 32 * 1024, f"peak resident {photo} KiB against {small} KiB"
+
+
 def run_command_line(tmp_path, *arguments):
     """The viewer with these arguments and no display at all: (status, standard output, standard
     error)."""
@@ -182,7 +250,7 @@ def test_help_says_how_to_use_it_on_standard_output(tmp_path):
     status, out, err = run_command_line(tmp_path, "--help")
     assert (status, err) == (0, "")
     assert out.startswith("Usage: texcube [PICTURE]\n")
-    for word in ("--help", "--version", "texture1.bmp", "PNG", "JPEG"):
+    for word in ("--help", "--version", "texture1.bmp", "JPEG", "PNG", "WebP", "GIF", "HEIC", "AVIF"):
         assert word in out, f"--help does not mention {word}"
 
 

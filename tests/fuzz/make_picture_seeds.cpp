@@ -1,13 +1,19 @@
-// Writes the picture fuzzer's seed corpus: small PNG, JPEG, GIF and TGA files, one for each way
-// the decoder reads them (pixel layouts, bit depths, palettes, transparency, interlacing, the
-// kinds of deflate block, Exif). Every seed must fit, and a lossless one must fit exactly as the
-// same pixels do from a plain PNG: a seed refused early would only reach the refusal.
+// Writes the picture fuzzer's seed corpus, a folder for each format family (jpeg, png, webp, gif,
+// heif): small files, one for each way their libraries read them (pixel layouts, bit depths,
+// palettes, transparency, interlacing, the kinds of deflate block, Exif, progressive scans, lossy
+// and lossless WebP, HEIC's and AVIF's codecs and transforms). PNG and GIF come from our own
+// writers, the rest from the formats' reference encoders. Every seed must fit, and a lossless one
+// must fit exactly as the same pixels do from a plain PNG: a seed refused early would only reach
+// the refusal.
 // Usage: make_picture_seeds <output directory>
+//        make_picture_seeds --fit FILE...   (each file must fit: the committed seeds of encoders
+//                                           whose bytes change between releases)
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ios>
@@ -20,10 +26,7 @@
 
 #include "desktop/png_writer.h"
 #include "picture/picture.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "tests/support/picture_writers.h"
 
 namespace {
 
@@ -69,6 +72,9 @@ Image Gradient(int width, int height) {
   };
   return Paint(width, height, colour);
 }
+
+// Changes along both axes in every channel, opaque.
+Rgba Opaque(int x, int y) { return {Byte(x * 10), Byte(y * 15), Byte(x * y), 255}; }
 
 // The image as 1 (grey, the red channel), 2 (grey and alpha), 3 or 4 bytes a pixel.
 Bytes Pack(const Image& image, int channels) {
@@ -296,33 +302,31 @@ Bytes PaletteBytes(const std::vector<Rgba>& palette) {
   return out;
 }
 
-// ---- written by the decoder's companion encoder ----
+// ---- written by our own writers and the reference encoders ----
 
-void Append(void* context, void* data, int size) {
-  auto* out = static_cast<Bytes*>(context);
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  out->insert(out->end(), bytes, bytes + size);
-}
-
+// A plain PNG of 1 (grey), 2 (grey and alpha), 3 or 4 channels, in Huffman-coded blocks.
 Bytes WrittenPng(const Image& image, int channels) {
-  Bytes out;
+  static constexpr int kColourTypes[] = {0, 4, 2, 6};
   const Bytes pixels = Pack(image, channels);
-  stbi_write_png_to_func(Append, &out, image.width, image.height, channels, pixels.data(), 0);
-  return out;
+  return BuildPng({.width = image.width,
+                   .height = image.height,
+                   .depth = 8,
+                   .colourType = kColourTypes[channels - 1],
+                   .samples = channels,
+                   .sample =
+                       [&](int x, int y, int s) {
+                         return int{
+                             pixels[(static_cast<std::size_t>(y) * image.width + x) * channels +
+                                    static_cast<std::size_t>(s)]};
+                       },
+                   .deflate = Deflate::Dynamic});
 }
 
-Bytes WrittenJpeg(const Image& image, int quality) {
-  Bytes out;
-  stbi_write_jpg_to_func(Append, &out, image.width, image.height, 4, image.rgba.data(), quality);
-  return out;
-}
-
-Bytes WrittenTga(const Image& image, int channels, bool runLengths) {
-  stbi_write_tga_with_rle = runLengths ? 1 : 0;
-  Bytes out;
-  const Bytes pixels = Pack(image, channels);
-  stbi_write_tga_to_func(Append, &out, image.width, image.height, channels, pixels.data());
-  return out;
+Bytes WrittenJpeg(const Image& image, int quality, bool subsampled = false,
+                  bool progressive = false) {
+  return picture_writers::Jpeg(
+      image.width, image.height, image.rgba,
+      {.quality = quality, .progressive = progressive, .subsampled = subsampled});
 }
 
 // ---- JPEG segments ----
@@ -481,51 +485,10 @@ std::pair<Bytes, Image> GifInterlacedTransparent() {
   return {gif, image.Colours()};
 }
 
-// ---- TGA ----
-
-Bytes TgaHeader(int idLength, int mapLength, int imageType, int width, int height, int bits) {
-  Bytes out{Byte(idLength), Byte(mapLength > 0 ? 1 : 0), Byte(imageType)};
-  PutLittle16(out, 0);
-  PutLittle16(out, mapLength);
-  out.push_back(mapLength > 0 ? 24 : 0);
-  for (const int value : {0, 0, width, height}) PutLittle16(out, value);
-  out.insert(out.end(), {Byte(bits), 0x20});  // rows top-down
-  return out;
-}
-
-// Colour-mapped: an ID field, a map of 24-bit colours (blue first), a byte a pixel.
-std::pair<Bytes, Image> TgaMapped() {
-  const Indexed image = Pattern(5, 4, Palette(6));
-  Bytes tga = TgaHeader(3, 6, 1, 5, 4, 8);
-  tga.insert(tga.end(), {'i', 'd', '!'});
-  for (const Rgba& c : image.palette) tga.insert(tga.end(), {c[2], c[1], c[0]});
-  tga.insert(tga.end(), image.index.begin(), image.index.end());
-  return {tga, image.Colours()};
-}
-
-// True colour at 16 bits a pixel: 5 bits each of red, green and blue.
-std::pair<Bytes, Image> Tga16() {
-  Bytes tga = TgaHeader(0, 0, 2, 4, 3, 16);
-  const auto colour = [](int x, int y) {
-    return std::array<int, 3>{x * 9 % 32, y * 13 % 32, (x + y) * 7 % 32};
-  };
-  for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 4; ++x) {
-      const auto [r, g, b] = colour(x, y);
-      PutLittle16(tga, r << 10 | g << 5 | b);
-    }
-  }
-  const auto seen = [&](int x, int y) {
-    const auto [r, g, b] = colour(x, y);
-    return Rgba{Byte(r * 255 / 31), Byte(g * 255 / 31), Byte(b * 255 / 31), 255};
-  };
-  return {tga, Paint(4, 3, seen)};
-}
-
 struct Seed {
   std::string name;
   Bytes file;
-  std::optional<Image> seen;  // what it must show; none for JPEG, which is lossy
+  std::optional<Image> seen;  // what it must show; none for a lossy one
 };
 
 Seed Lossless(std::string name, std::pair<Bytes, Image> made) {
@@ -621,18 +584,6 @@ std::vector<Seed> Seeds() {
                              .deflate = Deflate::Dynamic}),
                    adam});
 
-  // Apple's variant: a CgBI chunk first, deflate without zlib's wrapping.
-  const Image apple = Gradient(6, 4);
-  seeds.push_back({"png_cgbi_rgba_6x4.png",
-                   BuildPng({.width = 6,
-                             .height = 4,
-                             .depth = 8,
-                             .colourType = 6,
-                             .samples = 4,
-                             .sample = samples(apple, 1),
-                             .deflate = Deflate::RawStored}),
-                   apple});
-
   seeds.push_back({"jpeg_444_17x9.jpg", WrittenJpeg(Gradient(17, 9), 95), std::nullopt});
   seeds.push_back({"jpeg_420_64x5.jpg", WrittenJpeg(Gradient(64, 5), 40), std::nullopt});
   seeds.push_back({"jpeg_exif_le_orientation6_24x10.jpg",
@@ -648,16 +599,35 @@ std::vector<Seed> Seeds() {
   seeds.push_back(Lossless("gif_background_border_7x5.gif", GifWithBorder()));
   seeds.push_back(Lossless("gif_interlaced_transparent_9x11.gif", GifInterlacedTransparent()));
 
-  for (const auto& [name, channels, runLengths, width, height] :
-       {std::tuple{"tga_rgba_rle_13x6.tga", 4, true, 13, 6},
-        {"tga_rgb_6x13.tga", 3, false, 6, 13},
-        {"tga_grey_rle_9x3.tga", 1, true, 9, 3},
-        {"tga_grey_alpha_5x5.tga", 2, false, 5, 5}}) {
-    const Image image = Gradient(width, height);
-    seeds.push_back({name, WrittenTga(image, channels, runLengths), Seen(image, channels)});
+  seeds.push_back({"jpeg_progressive_420_33x20.jpg", WrittenJpeg(Gradient(33, 20), 85, true, true),
+                   std::nullopt});
+  seeds.push_back({"jpeg_grey_16x12.jpg",
+                   picture_writers::Jpeg(16, 12, Gradient(16, 12).rgba, {.greyscale = true}),
+                   std::nullopt});
+
+  const Image webp = Gradient(19, 13);
+  seeds.push_back({"webp_lossless_19x13.webp",
+                   picture_writers::Webp(webp.width, webp.height, webp.rgba, true), webp});
+  seeds.push_back({"webp_lossy_alpha_19x13.webp",
+                   picture_writers::Webp(webp.width, webp.height, webp.rgba, false, 80),
+                   std::nullopt});
+  const Image opaque = Paint(24, 16, Opaque);
+  seeds.push_back({"webp_lossy_24x16.webp",
+                   picture_writers::Webp(opaque.width, opaque.height, opaque.rgba, false, 60),
+                   std::nullopt});
+
+  using picture_writers::HeifCodec;
+  for (const auto& [name, codec, orientation, image] :
+       {std::tuple{"heic_24x16.heic", HeifCodec::Hevc, 1, opaque},
+        {"heic_turned_6_24x16.heic", HeifCodec::Hevc, 6, opaque},
+        {"heic_alpha_19x13.heic", HeifCodec::Hevc, 1, webp},
+        {"avif_24x16.avif", HeifCodec::Av1, 1, opaque},
+        {"avif_mirrored_2_19x13.avif", HeifCodec::Av1, 2, webp}}) {
+    if (!picture_writers::HeifAvailable(codec)) continue;
+    seeds.push_back(
+        {name, picture_writers::Heif(image.width, image.height, image.rgba, codec, orientation, 70),
+         std::nullopt});
   }
-  seeds.push_back(Lossless("tga_mapped_5x4.tga", TgaMapped()));
-  seeds.push_back(Lossless("tga_rgb16_4x3.tga", Tga16()));
   return seeds;
 }
 
@@ -677,16 +647,40 @@ bool Fits(const Seed& seed) {
   return true;
 }
 
+// The family a seed's folder is named after: its name up to the first underscore, HEIC's and
+// AVIF's together.
+std::string Family(const std::string& name) {
+  const std::string prefix = name.substr(0, name.find('_'));
+  return prefix == "heic" || prefix == "avif" ? "heif" : prefix;
+}
+
+int FitEach(std::span<char*> paths) {
+  int status = 0;
+  for (const char* path : paths) {
+    const picture::FittedPicture fitted = picture::ReadPicture(path);
+    if (fitted.error != picture::PictureError::None) {
+      std::fprintf(stderr, "%s: refused: %s\n", path, fitted.reason.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--fit") {
+    return FitEach(std::span(argv + 2, static_cast<std::size_t>(argc - 2)));
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <output directory> | --fit FILE...\n", argv[0]);
     return 2;
   }
   for (const Seed& seed : Seeds()) {
     if (!Fits(seed)) return 1;
-    const std::string path = std::string(argv[1]) + "/" + seed.name;
+    const std::filesystem::path folder = std::filesystem::path(argv[1]) / Family(seed.name);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / seed.name).string();
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(seed.file.data()),
               static_cast<std::streamsize>(seed.file.size()));

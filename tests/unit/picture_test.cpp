@@ -3,6 +3,7 @@
 #include "picture/picture.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <ios>
 #include <ostream>
 #include <string>
@@ -21,11 +23,8 @@
 
 #include "desktop/png_writer.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/picture_writers.h"
 #include "tests/support/temp_folder.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 namespace {
 
@@ -55,22 +54,89 @@ std::vector<std::uint8_t> Png(int width, int height, const Painter& paint) {
   return icon::EncodePng(width, height, Pixels(width, height, paint));
 }
 
-void Append(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  out->insert(out->end(), bytes, bytes + size);
+// A PNG chunk: length, type, data and the CRC of type and data.
+void PutChunk(std::vector<std::uint8_t>& file, const char* type, std::vector<std::uint8_t> data) {
+  auto put32 = [&](std::uint32_t v) {
+    file.insert(file.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                             static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+  };
+  put32(static_cast<std::uint32_t>(data.size()));
+  std::vector<std::uint8_t> typed(type, type + 4);
+  typed.insert(typed.end(), data.begin(), data.end());
+  file.insert(file.end(), typed.begin(), typed.end());
+  put32(icon::Crc32(typed));
+}
+
+std::vector<std::uint8_t> Deflated(const std::vector<std::uint8_t>& raw) {
+  uLongf length = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<std::uint8_t> out(length);
+  compress2(out.data(), &length, raw.data(), static_cast<uLong>(raw.size()), 9);
+  out.resize(length);
+  return out;
+}
+
+// An 8-bit RGBA PNG stored in Adam7's seven passes.
+std::vector<std::uint8_t> InterlacedPng(int width, int height, const Painter& paint) {
+  const std::vector<std::uint8_t> rgba = Pixels(width, height, paint);
+  std::vector<std::uint8_t> raw;
+  constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  for (const auto& [x0, y0, dx, dy] : kPasses) {
+    for (int y = y0; y < height; y += dy) {
+      if (x0 >= width) break;
+      raw.push_back(0);  // no filter
+      for (int x = x0; x < width; x += dx) {
+        const auto at = rgba.begin() + (static_cast<std::ptrdiff_t>(y) * width + x) * 4;
+        raw.insert(raw.end(), at, at + 4);
+      }
+    }
+  }
+  std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  for (const int v : {width, height}) {
+    header.insert(header.end(),
+                  {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                   static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+  }
+  header.insert(header.end(), {8, 6, 0, 0, 1});  // 8-bit RGBA, Adam7
+  PutChunk(file, "IHDR", header);
+  PutChunk(file, "IDAT", Deflated(raw));
+  PutChunk(file, "IEND", {});
+  return file;
 }
 
 std::vector<std::uint8_t> Jpeg(int width, int height, const Painter& paint) {
-  std::vector<std::uint8_t> out;
-  stbi_write_jpg_to_func(Append, &out, width, height, 4, Pixels(width, height, paint).data(), 95);
-  return out;
+  return picture_writers::Jpeg(width, height, Pixels(width, height, paint));
 }
 
-std::vector<std::uint8_t> Tga(int width, int height, const Painter& paint) {
-  std::vector<std::uint8_t> out;
-  stbi_write_tga_to_func(Append, &out, width, height, 4, Pixels(width, height, paint).data());
-  return out;
+std::vector<std::uint8_t> ProgressiveJpeg(int width, int height, const Painter& paint) {
+  return picture_writers::Jpeg(width, height, Pixels(width, height, paint), {.progressive = true});
+}
+
+std::vector<std::uint8_t> WebpLossless(int width, int height, const Painter& paint) {
+  return picture_writers::Webp(width, height, Pixels(width, height, paint), true);
+}
+
+std::vector<std::uint8_t> WebpLossy(int width, int height, const Painter& paint) {
+  return picture_writers::Webp(width, height, Pixels(width, height, paint), false);
+}
+
+std::vector<std::uint8_t> Gif(int width, int height, const Painter& paint) {
+  return picture_writers::Gif(width, height, Pixels(width, height, paint));
+}
+
+std::vector<std::uint8_t> InterlacedGif(int width, int height, const Painter& paint) {
+  return picture_writers::Gif(width, height, Pixels(width, height, paint), true);
+}
+
+std::vector<std::uint8_t> Heic(int width, int height, const Painter& paint) {
+  return picture_writers::Heif(width, height, Pixels(width, height, paint),
+                               picture_writers::HeifCodec::Hevc);
+}
+
+std::vector<std::uint8_t> Avif(int width, int height, const Painter& paint) {
+  return picture_writers::Heif(width, height, Pixels(width, height, paint),
+                               picture_writers::HeifCodec::Av1);
 }
 
 std::vector<std::uint8_t> Bmp(int width, int height, const Painter& paint) {
@@ -165,8 +231,18 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"png_wide", Png, 1024, 256, 0, 96, 256, 160, 0},
                     FitCase{"png_tall_small_enlarged", Png, 32, 128, 96, 0, 160, 256, 0},
                     FitCase{"png_exact", Png, 256, 256, 0, 0, 256, 256, 0},
+                    FitCase{"png_interlaced_tall", InterlacedPng, 300, 700, 73, 0, 183, 256, 0},
                     FitCase{"jpeg_wide", Jpeg, 600, 300, 0, 64, 256, 192, 24},
-                    FitCase{"tga_tall", Tga, 200, 400, 64, 0, 192, 256, 0},
+                    // 1/8 of its size is still larger than the texture: decoded at that scale
+                    FitCase{"jpeg_large_tall", Jpeg, 2400, 4000, 51, 0, 205, 256, 24},
+                    FitCase{"jpeg_progressive_odd", ProgressiveJpeg, 1001, 999, 0, 0, 256, 255, 24},
+                    FitCase{"jpeg_small_enlarged", Jpeg, 200, 100, 0, 64, 256, 192, 24},
+                    FitCase{"webp_lossless_tall", WebpLossless, 200, 400, 64, 0, 192, 256, 0},
+                    FitCase{"webp_lossy_wide", WebpLossy, 1000, 500, 0, 64, 256, 192, 24},
+                    FitCase{"gif_wide", Gif, 500, 250, 0, 64, 256, 192, 0},
+                    FitCase{"gif_interlaced_tall", InterlacedGif, 90, 270, 85, 0, 170, 256, 0},
+                    FitCase{"heic_wide", Heic, 640, 320, 0, 64, 256, 192, 24},
+                    FitCase{"avif_tall", Avif, 320, 640, 64, 0, 192, 256, 24},
                     FitCase{"bmp_wide_whole", Bmp, 800, 400, 0, 64, 256, 192, 0},
                     FitCase{"bmp_small_enlarged", Bmp, 64, 64, 0, 0, 256, 256, 0}),
     [](const testing::TestParamInfo<FitCase>& shape) { return shape.param.name; });
@@ -190,29 +266,53 @@ std::vector<std::uint8_t> JpegSeen(int orientation, int width, int height, const
 
 // A photo stored sideways or upside down, with the camera's note of how to hold it, is seen as a
 // 600x300 picture of quarters the right way up (as jpeg_wide above).
+// Each way a camera may store the picture, as painted: the seen picture is 600x300 quarters.
+struct Stored {
+  int orientation, width, height;
+  Painter paint;
+};
+const Stored kStoredWays[] = {
+    {1, 600, 300, [](int x, int y) { return Quarters(x, y, 600, 300); }},
+    {2, 600, 300, [](int x, int y) { return Quarters(599 - x, y, 600, 300); }},
+    {3, 600, 300, [](int x, int y) { return Quarters(599 - x, 299 - y, 600, 300); }},
+    {4, 600, 300, [](int x, int y) { return Quarters(x, 299 - y, 600, 300); }},
+    {5, 300, 600, [](int x, int y) { return Quarters(y, x, 600, 300); }},
+    {6, 300, 600, [](int x, int y) { return Quarters(599 - y, x, 600, 300); }},
+    {7, 300, 600, [](int x, int y) { return Quarters(599 - y, 299 - x, 600, 300); }},
+    {8, 300, 600, [](int x, int y) { return Quarters(y, 299 - x, 600, 300); }},
+};
+
+// The fitted 600x300 quarters, upright: as jpeg_wide above.
+void ExpectUprightWideQuarters(const FittedPicture& fitted) {
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  for (const auto& [x, y, expected] : {std::tuple{64, 96, kRed},
+                                       {192, 96, kGreen},
+                                       {64, 160, kBlue},
+                                       {192, 160, kYellow},
+                                       {128, 32, kWhite},
+                                       {128, 224, kWhite}}) {
+    EXPECT_TRUE(Near(At(fitted, x, y), expected, 24))
+        << "at (" << x << ", " << y << ") " << At(fitted, x, y);
+  }
+}
+
+// A photo stored sideways, upside down or mirrored, with the camera's note of how to see it, is
+// seen the right way up.
 TEST(FittingDetail, AJpegIsTurnedAsItsExifOrientationSays) {
-  const struct {
-    int orientation, width, height;
-    Painter stored;
-  } cases[] = {
-      {3, 600, 300, [](int x, int y) { return Quarters(599 - x, 299 - y, 600, 300); }},
-      {6, 300, 600, [](int x, int y) { return Quarters(599 - y, x, 600, 300); }},
-      {8, 300, 600, [](int x, int y) { return Quarters(y, 299 - x, 600, 300); }},
-      {2, 600, 300, [](int x, int y) { return Quarters(599 - x, y, 600, 300); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.orientation);
-    const FittedPicture fitted = FitPicture(JpegSeen(c.orientation, c.width, c.height, c.stored));
-    ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
-    for (const auto& [x, y, expected] : {std::tuple{64, 96, kRed},
-                                         {192, 96, kGreen},
-                                         {64, 160, kBlue},
-                                         {192, 160, kYellow},
-                                         {128, 32, kWhite},
-                                         {128, 224, kWhite}}) {
-      EXPECT_TRUE(Near(At(fitted, x, y), expected, 24))
-          << "at (" << x << ", " << y << ") " << At(fitted, x, y);
-    }
+  for (const Stored& way : kStoredWays) {
+    SCOPED_TRACE(way.orientation);
+    ExpectUprightWideQuarters(
+        FitPicture(JpegSeen(way.orientation, way.width, way.height, way.paint)));
+  }
+}
+
+// HEIC's own rotation and mirror boxes (irot, imir) turn it the same way.
+TEST(FittingDetail, AHeicIsTurnedAsItsTransformsSay) {
+  for (const Stored& way : kStoredWays) {
+    SCOPED_TRACE(way.orientation);
+    ExpectUprightWideQuarters(FitPicture(
+        picture_writers::Heif(way.width, way.height, Pixels(way.width, way.height, way.paint),
+                              picture_writers::HeifCodec::Hevc, way.orientation)));
   }
 }
 
@@ -228,28 +328,43 @@ TEST(FittingDetail, ShrinkingAveragesTheArea) {
   }
 }
 
-// Transparency is laid over the white around the picture.
+// Transparency is laid over the white around the picture, in every format that has it.
 TEST(FittingDetail, TransparencyShowsWhite) {
   const Painter halfSeeThrough = [](int x, int /*y*/) {
     return x < 128 ? Rgba{255, 0, 0, 0} : Rgba{255, 0, 0, 128};
   };
-  const FittedPicture fitted = FitPicture(Png(256, 256, halfSeeThrough));
-  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
-  EXPECT_TRUE(Near(At(fitted, 10, 10), kWhite, 0)) << At(fitted, 10, 10);
-  EXPECT_TRUE(Near(At(fitted, 200, 10), (Rgba{255, 127, 127}), 1)) << At(fitted, 200, 10);
+  const Painter seeThroughOrNot = [](int x, int /*y*/) {
+    return x < 128 ? Rgba{0, 0, 255, 0} : Rgba{255, 0, 0, 255};
+  };
+  const struct {
+    const char* name;
+    Encoder encode;
+    Painter paint;
+    Rgba right;
+    int tolerance;
+  } cases[] = {
+      {"png", Png, halfSeeThrough, {255, 127, 127}, 1},
+      {"webp_lossless", WebpLossless, halfSeeThrough, {255, 127, 127}, 1},
+      {"webp_lossy", WebpLossy, halfSeeThrough, {255, 127, 127}, 24},
+      {"gif", Gif, seeThroughOrNot, kRed, 0},
+      {"heic", Heic, halfSeeThrough, {255, 127, 127}, 24},
+      {"avif", Avif, halfSeeThrough, {255, 127, 127}, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FittedPicture fitted = FitPicture(c.encode(256, 256, c.paint));
+    ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+    EXPECT_TRUE(Near(At(fitted, 10, 10), kWhite, c.tolerance)) << At(fitted, 10, 10);
+    EXPECT_TRUE(Near(At(fitted, 200, 10), c.right, c.tolerance)) << At(fitted, 200, 10);
+  }
 }
 
 // An empty zlib stream.
 const std::vector<std::uint8_t> kNoPixelStream{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
 
-// `size` zero bytes, deflated by the writer's own compressor: a few kilobytes.
+// `size` zero bytes, deflated: a few kilobytes.
 std::vector<std::uint8_t> ZlibOfZeros(int size) {
-  std::vector<unsigned char> zeros(static_cast<std::size_t>(size), 0);
-  int length = 0;
-  unsigned char* stream = stbi_zlib_compress(zeros.data(), size, &length, 8);
-  std::vector<std::uint8_t> out(stream, stream + length);
-  STBIW_FREE(stream);
-  return out;
+  return Deflated(std::vector<std::uint8_t>(static_cast<std::size_t>(size), 0));
 }
 
 // A PNG's first chunk, IHDR, claiming any size (8-bit RGB); the rest of the file is one IDAT
@@ -339,6 +454,71 @@ std::vector<std::uint8_t> RedJpegWith(const std::vector<std::uint8_t>& segment, 
 const std::vector<std::uint8_t> kHuffmanTableAsFound{0xFF, 0xD8, 0xFF, 0xC4, 0xA2,
                                                      0x01, 0x00, 0xA7, 0xD9};
 
+// The quarters, in a format, as a photo of modest size.
+std::vector<std::uint8_t> Photo(const Encoder& encode) {
+  return encode(640, 480, [](int x, int y) { return Quarters(x, y, 640, 480); });
+}
+
+// The file with `bytes` written over it from `at`.
+std::vector<std::uint8_t> Poked(std::vector<std::uint8_t> file, std::size_t at,
+                                std::initializer_list<std::uint8_t> bytes) {
+  std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+  return file;
+}
+
+std::size_t Find(const std::vector<std::uint8_t>& file, std::string_view what) {
+  return static_cast<std::size_t>(
+      std::search(file.begin(), file.end(), what.begin(), what.end(),
+                  [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }) -
+      file.begin());
+}
+
+std::uint8_t ByteOf(std::uint32_t value, int shift) {
+  return static_cast<std::uint8_t>(value >> shift & 0xFF);
+}
+
+// A 16x16 JPEG whose frame header claims another size.
+std::vector<std::uint8_t> JpegClaiming(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> jpeg = Jpeg(16, 16, [](int, int) { return kRed; });
+  const std::size_t frame = Find(jpeg, "\xFF\xC0");
+  return Poked(jpeg, frame + 5,
+               {ByteOf(height, 8), ByteOf(height, 0), ByteOf(width, 8), ByteOf(width, 0)});
+}
+
+// A 16x16 GIF whose screen claims another size.
+std::vector<std::uint8_t> GifClaiming(std::uint32_t width, std::uint32_t height) {
+  return Poked(Gif(16, 16, [](int, int) { return kRed; }), 6,
+               {ByteOf(width, 0), ByteOf(width, 8), ByteOf(height, 0), ByteOf(height, 8)});
+}
+
+// A 16x16 lossless WebP whose header claims another size (14 bits each, less one).
+std::vector<std::uint8_t> WebpClaiming(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> webp = WebpLossless(16, 16, [](int, int) { return kRed; });
+  const std::size_t at = Find(webp, "VP8L") + 9;
+  const std::uint32_t bits =
+      (width - 1) | (height - 1) << 14 | static_cast<std::uint32_t>(webp[at + 3] & 0xF0) << 24;
+  return Poked(webp, at, {ByteOf(bits, 0), ByteOf(bits, 8), ByteOf(bits, 16), ByteOf(bits, 24)});
+}
+
+// A 16x16 HEIC whose image size properties (ispe, one an item) claim another size.
+std::vector<std::uint8_t> HeicClaiming(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> heic = Heic(16, 16, [](int, int) { return kRed; });
+  for (std::size_t at = Find(heic, "ispe"); at < heic.size();
+       at = at + 4 +
+            Find(std::vector(heic.begin() + static_cast<std::ptrdiff_t>(at) + 4, heic.end()),
+                 "ispe")) {
+    heic = Poked(heic, at + 8,
+                 {ByteOf(width, 24), ByteOf(width, 16), ByteOf(width, 8), ByteOf(width, 0),
+                  ByteOf(height, 24), ByteOf(height, 16), ByteOf(height, 8), ByteOf(height, 0)});
+  }
+  return heic;
+}
+
+std::vector<std::uint8_t> CutInHalf(std::vector<std::uint8_t> file) {
+  const std::size_t half = file.size() / 2;
+  return Cut(std::move(file), half);
+}
+
 struct RefusalCase {
   const char* name;
   std::function<std::vector<std::uint8_t>()> file;
@@ -378,13 +558,15 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureError::Damaged},
         RefusalCase{"png_bomb_100000_a_side", [] { return PngClaiming(100000, 100000); },
                     PictureError::TooLarge},
-        RefusalCase{"png_over_64_megapixels", [] { return PngClaiming(16384, 8192); },
+        RefusalCase{"png_over_256_megapixels", [] { return PngClaiming(16384, 16385); },
+                    PictureError::TooLarge},
+        RefusalCase{"png_over_the_side_limit", [] { return PngClaiming(65536, 16); },
                     PictureError::TooLarge},
         RefusalCase{"png_no_pixels", [] { return PngClaiming(0, 16); }, PictureError::Damaged},
         RefusalCase{"bmp_over_the_side_limit",
                     [] {
                       bmp_builder::Layout layout;
-                      layout.width = 20000;
+                      layout.width = 70000;
                       layout.height = 2;
                       layout.pixels.resize(16);
                       return bmp_builder::Build(layout);
@@ -414,13 +596,88 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return kHuffmanTableAsFound; }, PictureError::Damaged},
         // The decoder would set aside the gigabyte a chunk claims before it finds the bytes
         // missing.
-        RefusalCase{"png_chunk_longer_than_the_file", [] { return PngWithPixelChunkOf(1u << 30); },
+        // Each library's format, damaged the ways a download or a forger damages it.
+        RefusalCase{"jpeg_cut_in_the_pixels", [] { return CutInHalf(Photo(Jpeg)); },
                     PictureError::Damaged},
-        // A 16x16 picture needs 784 bytes of pixel stream; the decoder would inflate all 8 MiB
-        // of this one, as it would gigabytes.
-        RefusalCase{"png_pixel_stream_far_longer_than_its_picture",
-                    [] { return PngOf(16, 16, ZlibOfZeros(8 << 20)); }, PictureError::Damaged}),
+        RefusalCase{"jpeg_progressive_cut", [] { return CutInHalf(Photo(ProgressiveJpeg)); },
+                    PictureError::Damaged},
+        RefusalCase{"jpeg_wrong_signature", [] { return Poked(Photo(Jpeg), 2, {0x00}); },
+                    PictureError::UnknownFormat},
+        RefusalCase{"jpeg_bomb_65500_a_side", [] { return JpegClaiming(65500, 65500); },
+                    PictureError::TooLarge},
+        RefusalCase{"jpeg_16384_square_of_a_few_bytes", [] { return JpegClaiming(16384, 16384); },
+                    PictureError::Damaged},
+        RefusalCase{"jpeg_no_pixels", [] { return JpegClaiming(0, 16); }, PictureError::Damaged},
+        RefusalCase{"png_wide_cut_in_the_pixels", [] { return CutInHalf(Photo(Png)); },
+                    PictureError::Damaged},
+        RefusalCase{"webp_cut", [] { return CutInHalf(Photo(WebpLossy)); }, PictureError::Damaged},
+        RefusalCase{"webp_lossless_cut", [] { return CutInHalf(Photo(WebpLossless)); },
+                    PictureError::Damaged},
+        RefusalCase{"webp_wrong_signature", [] { return Poked(Photo(WebpLossy), 11, {'Q'}); },
+                    PictureError::UnknownFormat},
+        RefusalCase{"gif_cut", [] { return CutInHalf(Photo(Gif)); }, PictureError::Damaged},
+        RefusalCase{"gif_wrong_signature", [] { return Poked(Photo(Gif), 4, {'8'}); },
+                    PictureError::UnknownFormat},
+        RefusalCase{"gif_bomb_65535_a_side", [] { return GifClaiming(65535, 65535); },
+                    PictureError::TooLarge},
+        RefusalCase{"gif_over_128_megapixels", [] { return GifClaiming(16384, 8193); },
+                    PictureError::TooLarge},
+        RefusalCase{"webp_lossless_over_64_megapixels", [] { return WebpClaiming(8192, 8193); },
+                    PictureError::TooLarge},
+        RefusalCase{"png_over_128_megapixels", [] { return PngClaiming(16384, 8193); },
+                    PictureError::TooLarge},
+        RefusalCase{"gif_no_pixels", [] { return GifClaiming(0, 16); }, PictureError::NoPixels},
+        RefusalCase{"heic_cut", [] { return CutInHalf(Photo(Heic)); }, PictureError::Damaged},
+        RefusalCase{"avif_cut", [] { return CutInHalf(Photo(Avif)); }, PictureError::Damaged},
+        RefusalCase{"heic_wrong_signature", [] { return Poked(Photo(Heic), 7, {'q'}); },
+                    PictureError::UnknownFormat},
+        RefusalCase{"heic_bomb_100000_a_side", [] { return HeicClaiming(100000, 100000); },
+                    PictureError::TooLarge},
+        RefusalCase{"heic_over_64_megapixels", [] { return HeicClaiming(8192, 8193); },
+                    PictureError::TooLarge},
+        RefusalCase{"bmp_over_64_megapixels",
+                    [] {
+                      bmp_builder::Layout layout;
+                      layout.width = 8192;
+                      layout.height = 8193;
+                      layout.pixels.resize(16);
+                      return bmp_builder::Build(layout);
+                    },
+                    PictureError::TooLarge},
+        RefusalCase{"png_chunk_longer_than_the_file", [] { return PngWithPixelChunkOf(1u << 30); },
+                    PictureError::Damaged}),
     [](const testing::TestParamInfo<RefusalCase>& file) { return file.param.name; });
+
+// A 16x16 picture needs 784 bytes of pixel stream: the rest of one that inflates to 8 MiB (or
+// gigabytes) is never inflated.
+TEST(FittingDetail, APixelStreamIsReadOnlyAsFarAsItsPicture) {
+  const FittedPicture fitted = FitPicture(PngOf(16, 16, ZlibOfZeros(8 << 20)));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  EXPECT_TRUE(Near(At(fitted, 128, 128), Rgba{0, 0, 0}, 0)) << At(fitted, 128, 128);
+}
+
+// A lossless WebP of one colour spends no bits on its pixels: a few bytes claiming the largest
+// size it may have are decoded, within the time limit, as that colour.
+TEST(FittingDetail, AFewBytesOfOneColourAtTheLargestSizeAreShown) {
+  const FittedPicture fitted = FitPicture(WebpClaiming(8192, 8192));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  EXPECT_TRUE(Near(At(fitted, 128, 128), kRed, 0)) << At(fitted, 128, 128);
+}
+
+// A GIF's first frame lies where it says on its screen, the screen's background around it: a
+// 16x16 red frame in the top-left corner of a 64x64 screen (background entry 0, white).
+TEST(FittingDetail, AGifFrameSmallerThanItsScreenLiesWhereItSays) {
+  const FittedPicture fitted = FitPicture(GifClaiming(64, 64));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  for (const auto& [x, y, expected] : {std::tuple{8, 8, kRed},
+                                       {56, 56, kRed},
+                                       {70, 30, kWhite},
+                                       {30, 70, kWhite},
+                                       {200, 200, kWhite}}) {
+    EXPECT_TRUE(Near(At(fitted, x, y), expected, 0))
+        << "at (" << x << ", " << y << ") " << At(fitted, x, y);
+  }
+}
 
 // A PNG ends with its end chunk: whatever follows, even a chunk that claims more than is there,
 // is not read.

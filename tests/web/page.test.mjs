@@ -19,7 +19,7 @@ import {
 } from './browser.mjs';
 import { readFacePixels } from './face_pixels.mjs';
 import { positionPicture } from './pictures.mjs';
-import { encodePng } from './png.mjs';
+import { encodeBmp, encodeBmpRle8 } from './png.mjs';
 import {
   DISTANCE_STEP, START_DISTANCE, frontFacePixel, frontTexelAt, viewerGeometry,
 } from './viewer.mjs';
@@ -615,7 +615,8 @@ const WHITE = [255, 255, 255];
 
 // Twice as wide as high: red on the left half, blue on the right, and a green band along the
 // top quarter, so that a picture turned, mirrored or upside down shows as such.
-const WIDE_PNG = encodePng(128, 64, (x, y) => (y < 16 ? [0, 255, 0] : x < 64 ? [255, 0, 0] : [0, 0, 255]));
+// A BMP: the one format the page's own reader takes.
+const WIDE_BMP = encodeBmp(128, 64, (x, y) => (y < 16 ? [0, 255, 0] : x < 64 ? [255, 0, 0] : [0, 0, 255]));
 // Where the front face (x right, y up, -1 to 1) shows it: fitted 256 by 128 and centred, white
 // above and below.
 const WIDE_ON_FACE = [
@@ -668,11 +669,11 @@ async function answerMessage(page, log) {
 
 test('a picture chosen under the canvas shows on the front face whole and upright, in every filter', async () => {
   const { page, geometry } = await startViewer('position/');
-  const file = join(chosen, 'wide.png');
-  writeFileSync(file, WIDE_PNG);
+  const file = join(chosen, 'wide.bmp');
+  writeFileSync(file, WIDE_BMP);
   const input = await page.$('#picture');
   await input.uploadFile(file);
-  await fileHandedOver(page, WIDE_PNG.length);
+  await fileHandedOver(page, WIDE_BMP.length);
   await assertFaceShows(page, geometry, WIDE_ON_FACE, 'chosen, nearest');
   await shot(page, 'chosen-wide');
   for (const filter of ['linear', 'mipmapped']) {
@@ -685,9 +686,9 @@ test('a picture chosen under the canvas shows on the front face whole and uprigh
 
 test('a photo dropped on the canvas replaces the picture; a drag that carries no file is left alone', async () => {
   const { page, log, geometry } = await startViewer('position/');
-  writeFileSync(join(chosen, 'first.png'), WIDE_PNG);
-  await (await page.$('#picture')).uploadFile(join(chosen, 'first.png'));
-  await fileHandedOver(page, WIDE_PNG.length);
+  writeFileSync(join(chosen, 'first.bmp'), WIDE_BMP);
+  await (await page.$('#picture')).uploadFile(join(chosen, 'first.bmp'));
+  await fileHandedOver(page, WIDE_BMP.length);
   await runFrames(page, 1);
 
   // A text dragged over the canvas: no drop target, and let go there it changes nothing.
@@ -700,23 +701,14 @@ test('a photo dropped on the canvas replaces the picture; a drag that carries no
   });
   assert.deepEqual(text, { taken: false, shown: false }, 'a drag of text was taken as a drop');
 
-  // A camera-sized JPEG (3000 pixels high: more than the program's first 16 MiB to decode), made
-  // by the browser's own encoder: a tall picture, green above and magenta below.
-  const jpeg = await page.evaluate(async () => {
-    const canvas = new OffscreenCanvas(2000, 3000);
-    const context = canvas.getContext('2d');
-    context.fillStyle = 'rgb(0, 160, 0)';
-    context.fillRect(0, 0, 2000, 1500);
-    context.fillStyle = 'rgb(200, 0, 200)';
-    context.fillRect(0, 1500, 2000, 1500);
-    const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.95 });
-    return [...new Uint8Array(await blob.arrayBuffer())];
-  });
-  const dropped = await dropOnCanvas(page, 'photo.jpg', jpeg);
+  // A camera-sized picture (3000 pixels high: more than the program's first 16 MiB to decode), in
+  // a small run-length file: a tall BMP, green above and magenta below.
+  const photo = encodeBmpRle8(2000, 3000, [[0, 160, 0], [200, 0, 200]], (x, y) => (y < 1500 ? 0 : 1));
+  const dropped = await dropOnCanvas(page, 'photo.bmp', photo);
   assert.deepEqual(dropped, { taken: true, shown: true, shownAfter: false },
     'the canvas did not take the file, or did not show it as a drop target while it was over it');
-  await fileHandedOver(page, jpeg.length);
-  // Fitted 171 by 256, centred: white beside it. JPEG's colours come back within a few levels.
+  await fileHandedOver(page, photo.length);
+  // Fitted 171 by 256, centred: white beside it.
   await assertFaceShows(page, geometry, [
     { where: 'left of it', at: [-0.8, 0], rgb: WHITE },
     { where: 'right of it', at: [0.8, 0], rgb: WHITE },
@@ -738,7 +730,7 @@ test('a file that is no picture gives one message naming it, and the picture sta
   await fileHandedOver(page, notes.length);
   await runFrames(page, 1);
   const { text, echoes } = await answerMessage(page, log);
-  assert.equal(text, 'Cannot show "notes.png": not a picture texcube reads (BMP, PNG, JPEG, GIF or TGA).');
+  assert.equal(text, 'Cannot show "notes.png": not a picture texcube reads (BMP).');
   assert.equal(echoes, 1, `the message was echoed ${echoes} times`);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the focus is not back on the canvas');
   await runFrames(page, 1);
@@ -764,15 +756,15 @@ test('a file named like a path is only named so: its bytes go to the one place t
   });
   const before = await everyPath();
 
-  assert.ok((await dropOnCanvas(page, '../../x.png', WIDE_PNG)).taken, 'the drop was not taken');
-  await fileHandedOver(page, WIDE_PNG.length);
-  await assertFaceShows(page, geometry, WIDE_ON_FACE, '"../../x.png"');
+  assert.ok((await dropOnCanvas(page, '../../x.bmp', WIDE_BMP)).taken, 'the drop was not taken');
+  await fileHandedOver(page, WIDE_BMP.length);
+  await assertFaceShows(page, geometry, WIDE_ON_FACE, '"../../x.bmp"');
   const notes = Buffer.from('root:x:0:0:root:/root:/bin/sh\n');
   await dropOnCanvas(page, '/etc/passwd', notes);
   await fileHandedOver(page, notes.length);
   await runFrames(page, 1);
   const { text } = await answerMessage(page, log);
-  assert.equal(text, 'Cannot show "/etc/passwd": not a picture texcube reads (BMP, PNG, JPEG, GIF or TGA).');
+  assert.equal(text, 'Cannot show "/etc/passwd": not a picture texcube reads (BMP).');
 
   assert.deepEqual(await everyPath(), [...before, CHOSEN_PATH].sort(), 'files other than the one place changed');
   assert.deepEqual(await page.evaluate((path) => [...FS.readFile(path)], CHOSEN_PATH), [...notes],
@@ -800,9 +792,9 @@ test('the chooser: its words, 44 CSS pixels, reached by Tab after the buttons; S
   // Space, as a button takes it. (Chromium takes Enter too, but in headless runs not every time.)
   const [dialog] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.keyboard.press('Space')])
     .catch(() => assert.fail('Space on the chooser did not open the file dialog'));
-  writeFileSync(join(chosen, 'by-keyboard.png'), WIDE_PNG);
-  await dialog.accept([join(chosen, 'by-keyboard.png')]);
-  await fileHandedOver(page, WIDE_PNG.length);
+  writeFileSync(join(chosen, 'by-keyboard.bmp'), WIDE_BMP);
+  await dialog.accept([join(chosen, 'by-keyboard.bmp')]);
+  await fileHandedOver(page, WIDE_BMP.length);
   await assertFaceShows(page, geometry, WIDE_ON_FACE, 'chosen from the keyboard');
   await page.close();
 });

@@ -94,3 +94,57 @@ export function encodePng(width, height, rgbAt) {
     chunk('IHDR', header), chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0)),
   ]);
 }
+
+// A 24-bit BMP (rows bottom-up, each padded to 4 bytes): the one format the page reads itself.
+export function encodeBmp(width, height, rgbAt) {
+  const stride = Math.ceil((width * 3) / 4) * 4;
+  const file = Buffer.alloc(54 + stride * height);
+  file.write('BM', 0, 'latin1');
+  file.writeUInt32LE(file.length, 2);
+  file.writeUInt32LE(54, 10);  // where the pixels start
+  file.writeUInt32LE(40, 14);  // BITMAPINFOHEADER
+  file.writeInt32LE(width, 18);
+  file.writeInt32LE(height, 22);
+  file.writeUInt16LE(1, 26);  // planes
+  file.writeUInt16LE(24, 28);  // bits a pixel
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const [r, g, b] = rgbAt(x, y);
+      file.set([b, g, r], 54 + (height - 1 - y) * stride + x * 3);
+    }
+  }
+  return file;
+}
+
+// An 8-bit run-length BMP of a few colours: a large picture in a small file. `indexAt(x, y)`
+// picks each pixel's colour from `palette` ([r, g, b] each).
+export function encodeBmpRle8(width, height, palette, indexAt) {
+  const runs = [];
+  for (let y = height - 1; y >= 0; y--) {  // bottom-up
+    for (let x = 0; x < width;) {
+      const index = indexAt(x, y);
+      let count = 1;
+      while (count < 255 && x + count < width && indexAt(x + count, y) === index) count++;
+      runs.push(count, index);
+      x += count;
+    }
+    runs.push(0, 0);  // the end of the row
+  }
+  runs.push(0, 1);  // the end of the picture
+  const start = 54 + palette.length * 4;
+  const file = Buffer.alloc(start + runs.length);
+  file.write('BM', 0, 'latin1');
+  file.writeUInt32LE(file.length, 2);
+  file.writeUInt32LE(start, 10);
+  file.writeUInt32LE(40, 14);
+  file.writeInt32LE(width, 18);
+  file.writeInt32LE(height, 22);
+  file.writeUInt16LE(1, 26);
+  file.writeUInt16LE(8, 28);
+  file.writeUInt32LE(1, 30);  // BI_RLE8
+  file.writeUInt32LE(runs.length, 34);
+  file.writeUInt32LE(palette.length, 46);
+  palette.forEach(([r, g, b], i) => file.set([b, g, r, 0], 54 + i * 4));
+  file.set(runs, start);
+  return file;
+}

@@ -1,0 +1,110 @@
+// HEIC and AVIF through libheif and the decoders Debian gives it (libde265, dav1d or aom): the
+// primary image, turned and mirrored as the file says, read through a callback. The library hands
+// the picture over whole, so it is held to kMaxWholePixels.
+#include <libheif/heif.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "picture/area_average.h"
+#include "picture/decoders.h"
+
+namespace picture::detail {
+
+namespace {
+
+Stream& StreamOf(void* user) { return *static_cast<Stream*>(user); }
+
+std::int64_t Position(void* user) { return static_cast<std::int64_t>(StreamOf(user).Position()); }
+
+int ReadBytes(void* data, std::size_t size, void* user) {
+  Stream& stream = StreamOf(user);
+  return stream.Read(std::span(static_cast<std::uint8_t*>(data), size)) == size ? 0 : -1;
+}
+
+int SeekTo(std::int64_t position, void* user) {
+  if (position < 0) return -1;
+  StreamOf(user).Seek(static_cast<std::uint64_t>(position));
+  return 0;
+}
+
+heif_reader_grow_status WaitForSize(std::int64_t size, void* user) {
+  return size >= 0 && static_cast<std::uint64_t>(size) <= StreamOf(user).Size()
+             ? heif_reader_grow_status_size_reached
+             : heif_reader_grow_status_size_beyond_eof;
+}
+
+constexpr heif_reader kReader{1, Position, ReadBytes, SeekTo, WaitForSize};
+
+struct Release {
+  void operator()(heif_context* context) const { heif_context_free(context); }
+  void operator()(const heif_image_handle* handle) const { heif_image_handle_release(handle); }
+  void operator()(const heif_image* image) const { heif_image_release(image); }
+};
+
+PictureError Meaning(const heif_error& error, const Stream& stream) {
+  if (error.subcode == heif_suberror_Security_limit_exceeded) return PictureError::TooLarge;
+  switch (error.code) {
+    case heif_error_Memory_allocation_error:
+      return PictureError::OutOfMemory;
+    case heif_error_Unsupported_filetype:
+    case heif_error_Unsupported_feature:
+      return PictureError::UnknownFormat;
+    default:
+      return stream.Damage();
+  }
+}
+
+// The decoder plugins load once, for the program's life.
+void LoadPlugins() {
+  static const bool loaded = heif_init(nullptr).code == heif_error_Ok;
+  static_cast<void>(loaded);
+}
+
+}  // namespace
+
+Shrunk DecodeHeif(Stream& stream) {
+  LoadPlugins();
+  const std::unique_ptr<heif_context, Release> context(heif_context_alloc());
+  if (!context) return Refusal(PictureError::OutOfMemory);
+  heif_context_set_maximum_image_size_limit(context.get(), kMaxSide);
+  heif_error error = heif_context_read_from_reader(context.get(), &kReader, &stream, nullptr);
+  if (error.code != heif_error_Ok) return Refusal(Meaning(error, stream));
+  heif_image_handle* primary = nullptr;
+  error = heif_context_get_primary_image_handle(context.get(), &primary);
+  if (error.code != heif_error_Ok) return Refusal(Meaning(error, stream));
+  const std::unique_ptr<const heif_image_handle, Release> handle(primary);
+  // The size as seen, after the file's rotation.
+  const int width = heif_image_handle_get_width(primary);
+  const int height = heif_image_handle_get_height(primary);
+  if (const auto size = CheckSize(width, height, kMaxWholePixels); size != PictureError::None) {
+    return Refusal(size);
+  }
+  const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
+  heif_image* decoded = nullptr;
+  error = heif_decode_image(primary, &decoded, heif_colorspace_RGB,
+                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                            nullptr);
+  if (error.code != heif_error_Ok) return Refusal(Meaning(error, stream));
+  const std::unique_ptr<const heif_image, Release> image(decoded);
+  const int decodedWidth = heif_image_get_width(decoded, heif_channel_interleaved);
+  const int decodedHeight = heif_image_get_height(decoded, heif_channel_interleaved);
+  int stride = 0;
+  const std::uint8_t* plane =
+      heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  if (plane == nullptr || decodedWidth <= 0 || decodedHeight <= 0) {
+    return Refusal(PictureError::Damaged);
+  }
+  Shrunk shrunk;
+  FittedSize(decodedWidth, decodedHeight, shrunk.width, shrunk.height);
+  AreaAverage average(decodedWidth, decodedHeight, shrunk.width, shrunk.height);
+  for (int y = 0; y < decodedHeight; ++y) {
+    average.AddRow(y, plane + static_cast<std::ptrdiff_t>(y) * stride, alpha ? 4 : 3);
+  }
+  shrunk.rgb = average.OverWhite();
+  return shrunk;
+}
+
+}  // namespace picture::detail

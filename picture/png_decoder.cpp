@@ -1,0 +1,75 @@
+// PNG through libspng: decoded row by row (an interlaced picture's seven passes included), each
+// row averaged in as it comes, so that memory holds one row and the fitted sums, never the picture.
+#include <spng.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "picture/area_average.h"
+#include "picture/decoders.h"
+
+namespace picture::detail {
+
+namespace {
+
+struct FreeContext {
+  void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+
+// The library reads exactly `length` bytes at a time, each piece in its own buffer.
+int ReadBytes(spng_ctx* /*context*/, void* user, void* destination, std::size_t length) {
+  auto& stream = *static_cast<Stream*>(user);
+  const std::size_t read = stream.Read(std::span(static_cast<std::uint8_t*>(destination), length));
+  if (read == length) return 0;
+  return stream.Failed() ? SPNG_IO_ERROR : SPNG_IO_EOF;
+}
+
+// Where an Adam7 pass's pixels lie in each of its rows.
+constexpr struct {
+  int first, step;
+} kPassColumns[] = {{0, 8}, {4, 8}, {0, 4}, {2, 4}, {0, 2}, {1, 2}, {0, 1}};
+
+// Text, colour profiles and other chunks the picture does not need are kept up to this much.
+constexpr std::size_t kChunkCacheBytes = std::size_t{4} << 20;
+
+}  // namespace
+
+Shrunk DecodePng(Stream& stream) {
+  const std::unique_ptr<spng_ctx, FreeContext> context(spng_ctx_new(0));
+  if (!context) return Refusal(PictureError::OutOfMemory);
+  spng_ctx* png = context.get();
+  spng_set_png_stream(png, ReadBytes, &stream);
+  spng_set_chunk_limits(png, kChunkCacheBytes, kChunkCacheBytes);
+  spng_ihdr header{};
+  if (spng_get_ihdr(png, &header) != 0) return Refusal(stream.Damage());
+  if (const auto error = CheckSize(header.width, header.height, kMaxStreamedPixels); error != PictureError::None) {
+    return Refusal(error);
+  }
+  Shrunk shrunk;
+  const int width = static_cast<int>(header.width);
+  const int height = static_cast<int>(header.height);
+  FittedSize(width, height, shrunk.width, shrunk.height);
+  AreaAverage average(width, height, shrunk.width, shrunk.height);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+  if (spng_decode_image(png, nullptr, 0, SPNG_FMT_RGBA8,
+                        SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0) {
+    return Refusal(stream.Damage());
+  }
+  const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
+  int status = 0;
+  do {
+    spng_row_info where{};
+    if (spng_get_row_info(png, &where) != 0) return Refusal(stream.Damage());
+    status = spng_decode_row(png, row.data(), row.size());
+    if (status != 0 && status != SPNG_EOI) return Refusal(stream.Damage());
+    const auto& columns = kPassColumns[interlaced ? where.pass : 6];
+    average.AddRow(static_cast<int>(where.row_num), row.data(), 4, columns.first, columns.step);
+  } while (status == 0);
+  shrunk.rgb = average.OverWhite();
+  return shrunk;
+}
+
+}  // namespace picture::detail

@@ -1,0 +1,239 @@
+// The test pictures' writers; see picture_writers.h.
+#include "tests/support/picture_writers.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+// clang-format off: jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+// clang-format on
+#include <libheif/heif.h>
+#include <webp/encode.h>
+
+namespace picture_writers {
+
+namespace {
+
+std::uint8_t Byte(unsigned value) { return static_cast<std::uint8_t>(value & 0xFF); }
+
+void PutLittle16(Bytes& out, unsigned value) {
+  out.insert(out.end(), {Byte(value), Byte(value >> 8)});
+}
+
+}  // namespace
+
+Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba, const JpegOptions& options) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = options.greyscale ? 1 : 3;
+  info.in_color_space = options.greyscale ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, options.quality, TRUE);
+  if (!options.subsampled && !options.greyscale) {
+    for (int c = 0; c < 3; ++c)
+      info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+  }
+  if (options.progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+  while (info.next_scanline < info.image_height) {
+    const std::uint8_t* in = &rgba[static_cast<std::size_t>(info.next_scanline) * width * 4];
+    for (int x = 0; x < width; ++x) {
+      if (options.greyscale) {
+        row[static_cast<std::size_t>(x)] = in[static_cast<std::ptrdiff_t>(x) * 4];
+      } else {
+        std::copy_n(in + static_cast<std::ptrdiff_t>(x) * 4, 3,
+                    &row[static_cast<std::size_t>(x) * 3]);
+      }
+    }
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  Bytes out(buffer, buffer + size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return out;
+}
+
+Bytes Webp(int width, int height, std::span<const std::uint8_t> rgba, bool lossless, int quality) {
+  std::uint8_t* output = nullptr;
+  const std::size_t size =
+      lossless ? WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &output)
+               : WebPEncodeRGBA(rgba.data(), width, height, width * 4, static_cast<float>(quality),
+                                &output);
+  if (size == 0) throw std::runtime_error("libwebp wrote nothing");
+  Bytes out(output, output + size);
+  WebPFree(output);
+  return out;
+}
+
+namespace {
+
+heif_compression_format Format(HeifCodec codec) {
+  return codec == HeifCodec::Hevc ? heif_compression_HEVC : heif_compression_AV1;
+}
+
+void Check(heif_error error) {
+  if (error.code != heif_error_Ok) throw std::runtime_error(error.message);
+}
+
+heif_error Collect(heif_context* /*context*/, const void* data, std::size_t size, void* out) {
+  auto* bytes = static_cast<Bytes*>(out);
+  const auto* begin = static_cast<const std::uint8_t*>(data);
+  bytes->insert(bytes->end(), begin, begin + size);
+  return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+struct HeifInit {
+  HeifInit() { heif_init(nullptr); }
+};
+
+}  // namespace
+
+bool HeifAvailable(HeifCodec codec) {
+  static const HeifInit init;
+  return heif_have_encoder_for_format(Format(codec)) != 0 &&
+         heif_have_decoder_for_format(Format(codec)) != 0;
+}
+
+Bytes Heif(int width, int height, std::span<const std::uint8_t> rgba, HeifCodec codec,
+           int orientation, int quality) {
+  static const HeifInit init;
+  heif_context* context = heif_context_alloc();
+  heif_encoder* encoder = nullptr;
+  heif_image* image = nullptr;
+  heif_encoding_options* options = heif_encoding_options_alloc();
+  Bytes out;
+  try {
+    Check(heif_context_get_encoder_for_format(context, Format(codec), &encoder));
+    Check(heif_encoder_set_lossy_quality(encoder, quality));
+    bool alpha = false;
+    for (std::size_t at = 3; at < rgba.size(); at += 4) alpha = alpha || rgba[at] != 255;
+    const auto chroma = alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
+    const int channels = alpha ? 4 : 3;
+    Check(heif_image_create(width, height, heif_colorspace_RGB, chroma, &image));
+    Check(heif_image_add_plane(image, heif_channel_interleaved, width, height, 8));
+    int stride = 0;
+    std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        std::copy_n(&rgba[(static_cast<std::size_t>(y) * width + x) * 4], channels,
+                    plane + static_cast<std::ptrdiff_t>(y) * stride +
+                        static_cast<std::ptrdiff_t>(x) * channels);
+      }
+    }
+    options->image_orientation = static_cast<heif_orientation>(orientation);
+    Check(heif_context_encode_image(context, image, encoder, options, nullptr));
+    heif_writer writer{1, Collect};
+    Check(heif_context_write(context, &writer, &out));
+  } catch (...) {
+    heif_encoding_options_free(options);
+    if (image) heif_image_release(image);
+    if (encoder) heif_encoder_release(encoder);
+    heif_context_free(context);
+    throw;
+  }
+  heif_encoding_options_free(options);
+  heif_image_release(image);
+  heif_encoder_release(encoder);
+  heif_context_free(context);
+  return out;
+}
+
+Bytes Gif(int width, int height, std::span<const std::uint8_t> rgba, bool interlaced) {
+  // The palette: the picture's colours in order of first sight, entry 0 see-through.
+  std::map<std::array<std::uint8_t, 3>, int> entries;
+  std::vector<std::array<std::uint8_t, 3>> palette{{255, 255, 255}};
+  std::vector<std::uint8_t> index(static_cast<std::size_t>(width) * height);
+  bool seeThrough = false;
+  for (std::size_t pixel = 0; pixel < index.size(); ++pixel) {
+    const std::uint8_t* p = &rgba[pixel * 4];
+    if (p[3] < 128) {
+      seeThrough = true;
+      continue;
+    }
+    const std::array<std::uint8_t, 3> colour{p[0], p[1], p[2]};
+    auto [at, added] = entries.try_emplace(colour, static_cast<int>(palette.size()));
+    if (added) palette.push_back(colour);
+    index[pixel] = static_cast<std::uint8_t>(at->second);
+  }
+  if (palette.size() > 256) throw std::runtime_error("more than 255 colours for a GIF");
+  Bytes gif{'G', 'I', 'F', '8', '9', 'a'};
+  PutLittle16(gif, static_cast<unsigned>(width));
+  PutLittle16(gif, static_cast<unsigned>(height));
+  gif.insert(gif.end(), {0xF7, 0, 0});  // a global palette of 256, background 0
+  for (std::size_t entry = 0; entry < 256; ++entry) {
+    const auto colour = entry < palette.size() ? palette[entry] : std::array<std::uint8_t, 3>{};
+    gif.insert(gif.end(), colour.begin(), colour.end());
+  }
+  if (seeThrough) gif.insert(gif.end(), {0x21, 0xF9, 4, 0x01, 0, 0, 0, 0});
+  gif.push_back(0x2C);
+  for (const unsigned value :
+       {0u, 0u, static_cast<unsigned>(width), static_cast<unsigned>(height)}) {
+    PutLittle16(gif, value);
+  }
+  gif.push_back(interlaced ? 0x40 : 0);
+  std::vector<int> rows;
+  if (interlaced) {
+    for (const auto& [first, step] : {std::array{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+      for (int y = first; y < height; y += step) rows.push_back(y);
+    }
+  } else {
+    for (int y = 0; y < height; ++y) rows.push_back(y);
+  }
+  // LZW without compression: 9-bit codes, each an index, and a clear code before the table would
+  // need a tenth bit.
+  Bytes codes;
+  unsigned bits = 0;
+  int count = 0;
+  const auto put = [&](unsigned code) {
+    bits |= code << count;
+    count += 9;
+    while (count >= 8) {
+      codes.push_back(Byte(bits));
+      bits >>= 8;
+      count -= 8;
+    }
+  };
+  put(256);
+  int sinceClear = 0;
+  for (const int y : rows) {
+    for (int x = 0; x < width; ++x) {
+      if (sinceClear == 250) {
+        put(256);
+        sinceClear = 0;
+      }
+      put(index[static_cast<std::size_t>(y) * width + x]);
+      ++sinceClear;
+    }
+  }
+  put(257);
+  if (count > 0) codes.push_back(Byte(bits));
+  gif.push_back(8);
+  for (std::size_t at = 0; at < codes.size(); at += 255) {
+    const std::size_t length = std::min<std::size_t>(255, codes.size() - at);
+    gif.push_back(Byte(static_cast<unsigned>(length)));
+    gif.insert(gif.end(), codes.begin() + static_cast<std::ptrdiff_t>(at),
+               codes.begin() + static_cast<std::ptrdiff_t>(at + length));
+  }
+  gif.insert(gif.end(), {0, 0x3B});
+  return gif;
+}
+
+}  // namespace picture_writers

@@ -1,0 +1,40 @@
+// Pictures written by the formats' reference encoders (libjpeg, libwebp, libheif) and a plain GIF
+// writer of our own, for the picture tests and the fuzzer's seeds. Each takes 4 bytes a pixel,
+// red, green, blue, alpha, rows top-down.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace picture_writers {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct JpegOptions {
+  int quality = 95;
+  bool progressive = false;
+  bool greyscale = false;
+  bool subsampled = true;  // 4:2:0 chroma, as cameras write it; 4:4:4 otherwise
+};
+// Alpha is dropped.
+Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba,
+           const JpegOptions& options = {});
+
+// Lossless keeps every pixel; lossy at `quality`.
+Bytes Webp(int width, int height, std::span<const std::uint8_t> rgba, bool lossless,
+           int quality = 90);
+
+enum class HeifCodec { Hevc, Av1 };
+// `orientation` is written as the file's own rotation and mirror (Exif's values, 1 to 8): the
+// pixels are stored as given, to be seen so turned.
+Bytes Heif(int width, int height, std::span<const std::uint8_t> rgba, HeifCodec codec,
+           int orientation = 1, int quality = 90);
+// Whether this machine's libheif has an encoder (and decoder) for the codec.
+bool HeifAvailable(HeifCodec codec);
+
+// A GIF89a of the picture's colours (256 at most), alpha 0 as its see-through entry; `interlaced`
+// stores the rows in GIF's four passes.
+Bytes Gif(int width, int height, std::span<const std::uint8_t> rgba, bool interlaced = false);
+
+}  // namespace picture_writers
