@@ -9,11 +9,12 @@
 #   debian_version              the version of debian/changelog's newest entry
 
 # Two builds' conditions, as different as a builder's may be: time zone (POSIX strings, which
-# need no tzdata), locale, umask. The folder differs too: the caller picks it.
-# TZ | LC_ALL | umask
+# need no tzdata), locale, umask, parallel jobs (as many as there are cores, or one). The folder
+# differs too: the caller picks it.
+# TZ | LC_ALL | umask | jobs
 build_conditions=(
-  "UTC0|C.UTF-8|0022"
-  "<+14>-14|C|0002"
+  "UTC0|C.UTF-8|0022|auto"
+  "<+14>-14|C|0002|1"
 )
 
 unpack_tree() {
@@ -24,13 +25,13 @@ unpack_tree() {
 }
 
 build_debian() {
-  local tree=$1 tz locale mask
-  IFS='|' read -r tz locale mask <<<"${build_conditions[$2]}"
-  # Unsigned: a local build. -J: as many jobs as there are cores.
+  local tree=$1 tz locale mask jobs
+  IFS='|' read -r tz locale mask jobs <<<"${build_conditions[$2]}"
+  # Unsigned: a local build.
   if ! (cd "$tree" && umask "$mask" && env TZ="$tz" LC_ALL="$locale" LANGUAGE= \
-    dpkg-buildpackage -us -uc -Jauto >"$tree.log" 2>&1); then
+    dpkg-buildpackage -us -uc -J"$jobs" >"$tree.log" 2>&1); then
     tail -n 40 "$tree.log" >&2
-    echo "dpkg-buildpackage failed in $tree (TZ=$tz LC_ALL=$locale umask $mask)" >&2
+    echo "dpkg-buildpackage failed in $tree (TZ=$tz LC_ALL=$locale umask $mask jobs $jobs)" >&2
     return 1
   fi
 }
