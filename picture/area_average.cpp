@@ -31,12 +31,33 @@ void AreaAverage::Covers(int source, int fitted, std::vector<Cover>& covers,
   }
 }
 
+std::vector<AreaAverage::Span> AreaAverage::Spans(int source, int fitted) {
+  // In the units of Covers: fitted column j spans [j * source, (j + 1) * source).
+  std::vector<Span> spans;
+  spans.reserve(static_cast<std::size_t>(fitted));
+  const std::int64_t s = source;
+  const std::int64_t f = fitted;
+  for (std::int64_t j = 0; j < f; ++j) {
+    const std::int64_t begin = j * s;
+    const std::int64_t end = begin + s;
+    const std::int64_t firstWhole = (begin + f - 1) / f;  // the first pixel starting at or after
+    const std::int64_t endWhole = end / f;                // one past the last ending at or before
+    const auto share = [&](std::int64_t overlap) {
+      return static_cast<float>(static_cast<double>(overlap) / static_cast<double>(f));
+    };
+    spans.push_back(Span{static_cast<int>(firstWhole), static_cast<int>(endWhole),
+                         share(firstWhole * f - begin), share(end - endWhole * f)});
+  }
+  return spans;
+}
+
 AreaAverage::AreaAverage(int sourceWidth, int sourceHeight, int fittedWidth, int fittedHeight)
     : sourceWidth_(sourceWidth),
       sourceHeight_(sourceHeight),
       fittedWidth_(fittedWidth),
       fittedHeight_(fittedHeight) {
   Covers(sourceWidth, fittedWidth, columns_, columnShares_);
+  if (sourceWidth >= fittedWidth) spans_ = Spans(sourceWidth, fittedWidth);
   Covers(sourceHeight, fittedHeight, rows_, rowShares_);
   row_.resize(static_cast<std::size_t>(fittedWidth) * 4);
   sums_.resize(static_cast<std::size_t>(fittedWidth) * fittedHeight * 4);
@@ -73,9 +94,63 @@ void SumRow(const std::uint8_t* row, int first, int step, int width, const auto&
   }
 }
 
+// One row into the fitted columns when shrinking, every pixel taken: each column's whole pixels
+// summed as integers, the two it cuts weighed by their shares.
+template <int kChannels>
+void SumSpans(const std::uint8_t* row, int width, const auto& spans, float* out) {
+  const auto pixel = [&](int x, float share, float* sum) {
+    if (share == 0.0F || x < 0 || x >= width) return;
+    const std::uint8_t* p = row + static_cast<std::size_t>(x) * kChannels;
+    const float a = kChannels == 4 ? static_cast<float>(p[3]) * (1.0F / 255.0F) : 1.0F;
+    for (int c = 0; c < 3; ++c) sum[c] += share * a * static_cast<float>(p[c]);
+    sum[3] += share * a;
+  };
+  for (const auto& span : spans) {
+    std::uint64_t r = 0;
+    std::uint64_t g = 0;
+    std::uint64_t b = 0;
+    std::uint64_t a = 0;
+    const std::uint8_t* p = row + static_cast<std::size_t>(span.begin) * kChannels;
+    for (int x = span.begin; x < span.end; ++x, p += kChannels) {
+      if constexpr (kChannels == 4) {
+        r += std::uint64_t{p[0]} * p[3];
+        g += std::uint64_t{p[1]} * p[3];
+        b += std::uint64_t{p[2]} * p[3];
+        a += p[3];
+      } else {
+        r += p[0];
+        g += p[1];
+        b += p[2];
+      }
+    }
+    if constexpr (kChannels == 4) {
+      out[0] = static_cast<float>(static_cast<double>(r) / 255.0);
+      out[1] = static_cast<float>(static_cast<double>(g) / 255.0);
+      out[2] = static_cast<float>(static_cast<double>(b) / 255.0);
+      out[3] = static_cast<float>(static_cast<double>(a) / 255.0);
+    } else {
+      out[0] = static_cast<float>(r);
+      out[1] = static_cast<float>(g);
+      out[2] = static_cast<float>(b);
+      out[3] = static_cast<float>(span.end - span.begin);
+    }
+    pixel(span.begin - 1, span.leftShare, out);
+    pixel(span.end, span.rightShare, out);
+    out += 4;
+  }
+}
+
 }  // namespace
 
 void AreaAverage::SumIntoRow(const std::uint8_t* row, int channels, int first, int step) {
+  if (step == 1 && first == 0 && !spans_.empty()) {
+    if (channels == 4) {
+      SumSpans<4>(row, sourceWidth_, spans_, row_.data());
+    } else {
+      SumSpans<3>(row, sourceWidth_, spans_, row_.data());
+    }
+    return;
+  }
   std::fill(row_.begin(), row_.end(), 0.0F);
   if (channels == 4) {
     SumRow<4>(row, first, step, sourceWidth_, columns_, columnShares_, row_.data());

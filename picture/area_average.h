@@ -34,12 +34,21 @@ class AreaAverage {
   };
   static void Covers(int source, int fitted, std::vector<Cover>& covers,
                      std::vector<float>& shares);
+  // Shrinking, the source columns one fitted column takes: whole ones in [begin, end), and the
+  // share of the column cut at each end (`left` is begin - 1, `right` is end; a share of 0 where
+  // the edge falls between pixels). Whole pixels are summed without weights.
+  struct Span {
+    int begin, end;
+    float leftShare, rightShare;
+  };
+  static std::vector<Span> Spans(int source, int fitted);
   void SumIntoRow(const std::uint8_t* row, int channels, int first, int step);
   void AddSummedRow(int y);
 
   int sourceWidth_, sourceHeight_, fittedWidth_, fittedHeight_;
   std::vector<Cover> columns_, rows_;
   std::vector<float> columnShares_, rowShares_;
+  std::vector<Span> spans_;   // empty when enlarging
   std::vector<float> row_;    // one source row summed into the fitted columns, 4 a column
   std::vector<double> sums_;  // the fitted picture: premultiplied red, green, blue and alpha
 };

@@ -76,7 +76,8 @@ Shrunk DecodeGif(Stream& stream) {
   GifFileType* gif = file.get();
   const int width = gif->SWidth;
   const int height = gif->SHeight;
-  if (const auto size = CheckSize(width, height, kMaxStreamedPixels); size != PictureError::None) return Refusal(size);
+  if (const auto size = CheckSize(width, height, kMaxStreamedPixels); size != PictureError::None)
+    return Refusal(size);
   int seeThrough = NO_TRANSPARENT_COLOR;
   if (!FindFirstFrame(gif, seeThrough)) return Refusal(stream.Damage());
   const GifImageDesc& frame = gif->Image;
@@ -90,38 +91,44 @@ Shrunk DecodeGif(Stream& stream) {
     const GifColorType& c = gif->SColorMap->Colors[gif->SBackGroundColor];
     background = {c.Red, c.Green, c.Blue, 255};
   }
+  // Each index's colour, see-through or not; with no see-through colour, three bytes a pixel.
+  const int channels = seeThrough == NO_TRANSPARENT_COLOR && background[3] == 255 ? 3 : 4;
+  std::array<std::array<std::uint8_t, 4>, 256> palette{};
+  for (int index = 0; index < 256; ++index) {
+    if (index == seeThrough) {
+      palette[index] = {255, 255, 255, 0};
+    } else if (index < colours->ColorCount) {
+      const GifColorType& c = colours->Colors[index];
+      palette[index] = {c.Red, c.Green, c.Blue, 255};
+    } else {
+      palette[index] = {0, 0, 0, 255};
+    }
+  }
   Shrunk shrunk;
   FittedSize(width, height, shrunk.width, shrunk.height);
   AreaAverage average(width, height, shrunk.width, shrunk.height);
-  std::vector<std::uint8_t> plain(static_cast<std::size_t>(width) * 4);
-  for (int x = 0; x < width; ++x)
-    std::copy(background.begin(), background.end(), &plain[static_cast<std::size_t>(x) * 4]);
+  std::vector<std::uint8_t> plain(static_cast<std::size_t>(width) * channels);
+  for (int x = 0; x < width; ++x) {
+    std::copy_n(background.begin(), channels, &plain[static_cast<std::size_t>(x) * channels]);
+  }
+  // Only the frame's columns change from line to line: the rest of the row stays background.
   std::vector<std::uint8_t> row = plain;
+  const int left = std::min(frame.Left, width);
+  const int right = std::min(frame.Left + frame.Width, width);
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
   for (const int stored : StoredRows(frame.Height, frame.Interlace)) {
     if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return Refusal(stream.Damage());
     const int y = frame.Top + stored;
-    if (y < 0 || y >= height) continue;
-    row = plain;
-    for (int x = 0; x < frame.Width; ++x) {
-      const int at = frame.Left + x;
-      if (at < 0 || at >= width) continue;
-      const int index = line[static_cast<std::size_t>(x)];
-      std::uint8_t* pixel = &row[static_cast<std::size_t>(at) * 4];
-      if (index == seeThrough) {
-        pixel[3] = 0;
-      } else if (index < colours->ColorCount) {
-        const GifColorType& c = colours->Colors[index];
-        pixel[0] = c.Red, pixel[1] = c.Green, pixel[2] = c.Blue, pixel[3] = 255;
-      } else {
-        pixel[0] = pixel[1] = pixel[2] = 0, pixel[3] = 255;
-      }
+    if (y >= height) continue;
+    std::uint8_t* pixel = &row[static_cast<std::size_t>(left) * channels];
+    for (int x = left; x < right; ++x, pixel += channels) {
+      std::copy_n(palette[line[static_cast<std::size_t>(x - frame.Left)]].begin(), channels, pixel);
     }
-    average.AddRow(y, row.data(), 4);
+    average.AddRow(y, row.data(), channels);
   }
   // The screen above and below the frame.
-  average.AddSameRows(0, frame.Top, plain.data(), 4);
-  average.AddSameRows(frame.Top + frame.Height, height, plain.data(), 4);
+  average.AddSameRows(0, frame.Top, plain.data(), channels);
+  average.AddSameRows(frame.Top + frame.Height, height, plain.data(), channels);
   shrunk.rgb = average.OverWhite();
   return shrunk;
 }

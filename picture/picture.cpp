@@ -124,7 +124,8 @@ FittedPicture FitBitmap(
   }
   const int width = headers.Width();
   const int height = headers.Height();
-  if (const auto error = detail::CheckSize(width, height, kMaxWholePixels); error != PictureError::None) {
+  if (const auto error = detail::CheckSize(width, height, kMaxWholePixels);
+      error != PictureError::None) {
     return Refused(error);
   }
   Shrunk shrunk;

@@ -18,9 +18,9 @@ inline constexpr int kFittedSize = 256;  // texels on a side
 // seconds at most: a JPEG decoded at 1/8 of its size costs the least a pixel, so every photo a
 // phone takes (200 megapixels, 16320x12240) is within its limit; a PNG, a GIF or a lossy WebP
 // costs several times more. Pictures their readers hold whole (a BMP in the bitmap reader; a
-// HEIC or AVIF, which libheif hands over whole, about 5 bytes a pixel; a WebP with transparency
-// or without loss, which libwebp keeps whole while it decodes) are held to less, the 48
-// megapixels of a phone's largest HEIC and more.
+// HEIC or AVIF, which libheif hands over whole, about 10 bytes a pixel at the peak; a WebP with
+// transparency or without loss, which libwebp keeps whole while it decodes) are held to less,
+// the 48 megapixels of a phone's largest HEIC and more.
 inline constexpr int kMaxSide = 65535;
 inline constexpr std::int64_t kMaxPixels = std::int64_t{256} * 1024 * 1024;  // JPEG: 16384 x 16384
 inline constexpr std::int64_t kMaxStreamedPixels = std::int64_t{128} * 1024 * 1024;

@@ -45,7 +45,8 @@ Shrunk DecodePng(Stream& stream) {
   spng_set_chunk_limits(png, kChunkCacheBytes, kChunkCacheBytes);
   spng_ihdr header{};
   if (spng_get_ihdr(png, &header) != 0) return Refusal(stream.Damage());
-  if (const auto error = CheckSize(header.width, header.height, kMaxStreamedPixels); error != PictureError::None) {
+  if (const auto error = CheckSize(header.width, header.height, kMaxStreamedPixels);
+      error != PictureError::None) {
     return Refusal(error);
   }
   Shrunk shrunk;
@@ -53,8 +54,13 @@ Shrunk DecodePng(Stream& stream) {
   const int height = static_cast<int>(header.height);
   FittedSize(width, height, shrunk.width, shrunk.height);
   AreaAverage average(width, height, shrunk.width, shrunk.height);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-  if (spng_decode_image(png, nullptr, 0, SPNG_FMT_RGBA8,
+  // Without alpha or a see-through colour, three bytes a pixel: less to convert and to average.
+  const bool alpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                     header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  spng_trns seeThrough{};
+  const int channels = alpha || spng_get_trns(png, &seeThrough) == 0 ? 4 : 3;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * channels);
+  if (spng_decode_image(png, nullptr, 0, channels == 4 ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8,
                         SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0) {
     return Refusal(stream.Damage());
   }
@@ -66,7 +72,8 @@ Shrunk DecodePng(Stream& stream) {
     status = spng_decode_row(png, row.data(), row.size());
     if (status != 0 && status != SPNG_EOI) return Refusal(stream.Damage());
     const auto& columns = kPassColumns[interlaced ? where.pass : 6];
-    average.AddRow(static_cast<int>(where.row_num), row.data(), 4, columns.first, columns.step);
+    average.AddRow(static_cast<int>(where.row_num), row.data(), channels, columns.first,
+                   columns.step);
   } while (status == 0);
   shrunk.rgb = average.OverWhite();
   return shrunk;

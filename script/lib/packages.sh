@@ -77,7 +77,7 @@ packages_ci=(sudo)
 # The Windows build: the cross compilers, Wine, and what its tests drive the viewer with (a
 # private X server, and the end-to-end harness: pytest, X from Python, pictures read in process).
 packages_windows=(
-  cmake ninja-build zip dpkg-dev googletest libstb-dev
+  cmake ninja-build zip dpkg-dev googletest
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil
 )

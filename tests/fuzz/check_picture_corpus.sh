@@ -2,7 +2,8 @@
 # The picture fuzzer's committed seeds are what make_picture_seeds writes: the same files, and the
 # same bytes wherever the writer's bytes are fixed (our own PNG and GIF writers, libjpeg's integer
 # transform). libwebp's and libheif's encoders change their bytes between releases: a committed
-# seed of theirs must still fit.
+# seed of theirs (written on Debian 13, whose libheif reads more strictly than Debian 12's writes a
+# turned HEIC) must still fit.
 # Usage: check_picture_corpus.sh MAKER OUTPUT COMMITTED
 set -eu
 maker=$1 made=$2 committed=$3

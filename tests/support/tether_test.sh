@@ -45,7 +45,10 @@ tree() {
       }
     }' | while read -r pid; do
     started=$(start_time "$pid") || continue
-    [[ -n "$started" ]] && echo "$pid $started $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-100)"
+    # A process that ends while it is read is no descendant any more: not a failed listing.
+    if [[ -n "$started" ]]; then
+      echo "$pid $started $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-100)"
+    fi
   done
 }
 # expect_all_gone SNAPSHOT [SECONDS]: polls until none of the snapshot's processes runs (the same

@@ -633,8 +633,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureError::UnknownFormat},
         RefusalCase{"heic_bomb_100000_a_side", [] { return HeicClaiming(100000, 100000); },
                     PictureError::TooLarge},
-        RefusalCase{"heic_over_64_megapixels", [] { return HeicClaiming(8192, 8193); },
-                    PictureError::TooLarge},
         RefusalCase{"bmp_over_64_megapixels",
                     [] {
                       bmp_builder::Layout layout;
@@ -677,6 +675,15 @@ TEST(FittingDetail, AGifFrameSmallerThanItsScreenLiesWhereItSays) {
     EXPECT_TRUE(Near(At(fitted, x, y), expected, 0))
         << "at (" << x << ", " << y << ") " << At(fitted, x, y);
   }
+}
+
+// A HEIC claiming more than HEIC's limit is refused: by its size where libheif takes the claim
+// (Debian 12's), as damage where libheif finds the picture smaller than it claims (Debian 13's).
+TEST(FittingDetail, AHeicClaimingOver64MegapixelsIsRefused) {
+  const FittedPicture fitted = FitPicture(HeicClaiming(8192, 8193));
+  EXPECT_TRUE(fitted.error == PictureError::TooLarge || fitted.error == PictureError::Damaged)
+      << fitted.reason;
+  EXPECT_TRUE(fitted.rgb.empty());
 }
 
 // A PNG ends with its end chunk: whatever follows, even a chunk that claims more than is there,
