@@ -1,4 +1,4 @@
-# Helpers for reading a screen: waits against a deadline, a menu entry's keys, pixels of a
+# Reading a screen: waits against a deadline, a menu entry's keys, pixels of a
 # screenshot. Sourced by the package's tests beside this file and by tests/install/.
 
 fail() {

@@ -4,7 +4,7 @@
 # a condition against a deadline. Sourced from the checkout's top; expects WORKDIR (a scratch
 # folder) and ARTIFACTS (where screenshots are kept).
 source tests/support/xvfb.sh
-# fail, wait_for, entry_key, pixels, close_to: the package's own tests' helpers.
+# fail, wait_for, entry_key, pixels, close_to: shared with the package's own tests.
 source debian/tests/screen.sh
 
 # Where the viewer puts its window (the program's own source says), and so the front face's
