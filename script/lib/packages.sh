@@ -20,15 +20,22 @@ else
   heif_encoders=(libheif-plugin-x265 libheif-plugin-aomenc)
 fi
 
-# The compilers, CMake, Ninja and the headers and libraries the viewer and its tests link: the
-# pictures' reference libraries among them (libjpeg-turbo, libspng, libwebp, giflib, libheif), and
-# the encoders the tests write HEIC and AVIF with (the picture benchmark writes its photographs
+# What the viewer itself is built from: CMake, Ninja, and the headers and libraries it links, the
+# pictures' reference libraries among them (libjpeg-turbo, libspng, libwebp, giflib, libheif).
+# appstreamcli's version picks the AppStream metadata's form (desktop/CMakeLists.txt). This is the
+# Debian source package's Build-Depends (debian/control), beside debhelper and the compiler that
+# build-essential brings; tests/install/build_depends.sh holds the two lists together.
+packages_viewer_build=(
+  cmake ninja-build pkgconf libsdl2-dev libgl-dev libglu1-mesa-dev libwayland-dev
+  libjpeg-dev libspng-dev libwebp-dev libgif-dev libheif-dev appstream
+)
+# Building and testing it here: the compilers, the lint tools, what the tests link, and the
+# encoders the tests write HEIC and AVIF with (the picture benchmark writes its photographs
 # through the same libraries). The Wayland drop test's drag source is a client built from the
 # xdg-shell protocol (wayland-protocols).
 packages_build=(
-  cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy pkg-config
-  libsdl2-dev libgl-dev libglu1-mesa-dev libx11-dev libwayland-dev wayland-protocols libgtest-dev
-  libbenchmark-dev libjpeg-dev libspng-dev libwebp-dev libgif-dev libheif-dev zlib1g-dev
+  "${packages_viewer_build[@]}" g++ clang libclang-rt-dev clang-format clang-tidy libx11-dev
+  wayland-protocols libgtest-dev libbenchmark-dev zlib1g-dev
   "${heif_decoders[@]}" "${heif_encoders[@]}"
 )
 # Running the viewer: Mesa's OpenGL driver, the X core fonts that SDL's own message boxes draw
@@ -57,8 +64,17 @@ packages_web_test=(chromium nodejs:node npm:npm)
 # The page against three.js (script/bench-web): the page tests' browser and node, and the C
 # compiler that builds the tether node and Chromium run under.
 packages_web_bench=("${packages_web_test[@]}" gcc libc6-dev)
-# The Debian package: shlibdeps comes with dpkg-dev; lintian and the two metadata validators.
-packages_package=(dpkg-dev lintian desktop-file-utils appstream)
+# The Debian package: dpkg-buildpackage with build-essential (which every package build may
+# assume) and debhelper (the viewer's own build needs the build job too), lintian and the two
+# metadata validators, hardening-check (devscripts), and diffoscope to show how two builds differ
+# should they ever (script/reproducible).
+packages_package=(
+  dpkg-dev build-essential debhelper lintian desktop-file-utils appstream devscripts
+  diffoscope-minimal
+)
+# The installed package's own tests (debian/tests), run in a root that holds only the package:
+# autopkgtest installs what each test depends on itself.
+packages_autopkgtest=(autopkgtest)
 # Continuous integration's ordinary user, who may use sudo without a password (.ci/as-user).
 packages_ci=(sudo)
 # The Windows build: the cross compilers, Wine, and what its tests drive the viewer with (a

@@ -4,29 +4,8 @@
 # a condition against a deadline. Sourced from the checkout's top; expects WORKDIR (a scratch
 # folder) and ARTIFACTS (where screenshots are kept).
 source tests/support/xvfb.sh
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# wait_for SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds; at
-# the deadline fails, saying what it waited for.
-wait_for() {
-  local seconds=$1 what=$2 deadline
-  shift 2
-  deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "waited ${seconds} s for $what"
-    sleep 0.1
-  done
-}
-
-# entry_key FILE KEY: the value of KEY in the file's [Desktop Entry] group.
-entry_key() {
-  awk -v key="$2" '/^\[/ { group = $0; next }
-    group == "[Desktop Entry]" && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }' "$1"
-}
+# fail, wait_for, entry_key, pixels, close_to: shared with the package's own tests.
+source debian/tests/screen.sh
 
 # Where the viewer puts its window (the program's own source says), and so the front face's
 # centre at the start and the bundled picture's yellow top-left marker on it (a quarter turn
@@ -71,27 +50,6 @@ viewer_window_shown() {
   viewer_running || fail "the viewer ended without a window; it said: $(cat "$WORKDIR/stderr")"
   WINDOW=$(xdotool search --onlyvisible --pid "$VIEWER_PID" 2>/dev/null | head -n1)
   [[ -n "$WINDOW" ]]
-}
-
-# pixels FILE "X Y"...: "R G B" of each point of a screenshot, one a line.
-pixels() {
-  local file=$1 point x y format=""
-  shift
-  for point in "$@"; do
-    read -r x y <<<"$point"
-    format+="%[fx:int(255*p{$x,$y}.r+0.5)] %[fx:int(255*p{$x,$y}.g+0.5)] %[fx:int(255*p{$x,$y}.b+0.5)]\n"
-  done
-  convert "$file" -format "$format" info:
-}
-
-# close_to "R G B" "R G B": each channel within 8 of the other's.
-close_to() {
-  local a b i
-  read -ra a <<<"$1"
-  read -ra b <<<"$2"
-  for i in 0 1 2; do
-    ((a[i] - b[i] >= -8 && a[i] - b[i] <= 8)) || return 1
-  done
 }
 
 # marker_shown: a screenshot ($SHOT) in which the front face's marker is the picture's yellow.
