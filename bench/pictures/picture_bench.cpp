@@ -199,16 +199,19 @@ void PrintFirstFrameRow(const Measured& measured) {
                 bench::Median(measured.floor.ms));
     return;
   }
-  const auto extraOf = [&](const std::vector<double> ViewerRuns::*figure) {
+  // One of the viewer's figures, round by round, with the picture less without it.
+  const auto extraOf = [&measured](auto figure) {
     return [&measured, figure](std::size_t n) {
-      return (measured.withPicture.*figure)[n] - (measured.plain.*figure)[n];
+      return figure(measured.withPicture)[n] - figure(measured.plain)[n];
     };
   };
-  const auto extraMs = extraOf(&ViewerRuns::firstFrameMs);
+  const auto firstFrameMs = [](const ViewerRuns& runs) { return runs.firstFrameMs; };
+  const auto cpuMs = [](const ViewerRuns& runs) { return runs.cpuMs; };
+  const auto extraMs = extraOf(firstFrameMs);
   std::vector<double> extras;
   for (std::size_t n = 0; n < measured.floor.ms.size(); ++n) extras.push_back(extraMs(n));
   const Ratio ratio = RatioOf(measured.floor.ms, extraMs);
-  const Ratio cpuRatio = RatioOf(measured.floor.cpuMs, extraOf(&ViewerRuns::cpuMs));
+  const Ratio cpuRatio = RatioOf(measured.floor.cpuMs, extraOf(cpuMs));
   std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | ×%.3f (%s) | %s | ×%.3f (%s) |\n",
               file.c_str(), bench::Median(measured.withPicture.firstFrameMs),
               bench::Median(measured.plain.firstFrameMs), bench::Median(extras),

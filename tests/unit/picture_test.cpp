@@ -346,22 +346,23 @@ TEST(FittingDetail, TransparencyShowsWhite) {
   const Painter seeThroughOrNot = [](int x, int /*y*/) {
     return x < 128 ? Rgba{0, 0, 255, 0} : Rgba{255, 0, 0, 255};
   };
-  const struct {
+  struct Case {
     const char* name;
     Encoder encode;
     Painter paint;
     Rgba right;
     int tolerance;
-  } cases[] = {
-    {"png", Png, halfSeeThrough, {255, 127, 127}, 1},
-    {"webp_lossless", WebpLossless, halfSeeThrough, {255, 127, 127}, 1},
-    {"webp_lossy", WebpLossy, halfSeeThrough, {255, 127, 127}, 24},
-    {"gif", Gif, seeThroughOrNot, kRed, 0},
-#if TEXCUBE_READS_HEIF
-    {"heic", Heic, halfSeeThrough, {255, 127, 127}, 24},
-    {"avif", Avif, halfSeeThrough, {255, 127, 127}, 24},
-#endif
   };
+  std::vector<Case> cases = {
+      {"png", Png, halfSeeThrough, {255, 127, 127}, 1},
+      {"webp_lossless", WebpLossless, halfSeeThrough, {255, 127, 127}, 1},
+      {"webp_lossy", WebpLossy, halfSeeThrough, {255, 127, 127}, 24},
+      {"gif", Gif, seeThroughOrNot, kRed, 0},
+  };
+#if TEXCUBE_READS_HEIF
+  cases.push_back({"heic", Heic, halfSeeThrough, {255, 127, 127}, 24});
+  cases.push_back({"avif", Avif, halfSeeThrough, {255, 127, 127}, 24});
+#endif
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const FittedPicture fitted = FitPicture(c.encode(256, 256, c.paint));
