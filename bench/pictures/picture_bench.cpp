@@ -151,6 +151,7 @@ struct Ratio {
 template <typename Numerator>
 Ratio RatioOf(const std::vector<double>& denominators, Numerator numerator) {
   std::vector<double> ratios;
+  ratios.reserve(denominators.size());
   for (std::size_t n = 0; n < denominators.size(); ++n) {
     ratios.push_back(numerator(n) / denominators[n]);
   }
@@ -205,10 +206,12 @@ void PrintFirstFrameRow(const Measured& measured) {
       return figure(measured.withPicture)[n] - figure(measured.plain)[n];
     };
   };
-  const auto firstFrameMs = [](const ViewerRuns& runs) { return runs.firstFrameMs; };
-  const auto cpuMs = [](const ViewerRuns& runs) { return runs.cpuMs; };
+  using Figure = const std::vector<double>&;
+  const auto firstFrameMs = [](const ViewerRuns& runs) -> Figure { return runs.firstFrameMs; };
+  const auto cpuMs = [](const ViewerRuns& runs) -> Figure { return runs.cpuMs; };
   const auto extraMs = extraOf(firstFrameMs);
   std::vector<double> extras;
+  extras.reserve(measured.floor.ms.size());
   for (std::size_t n = 0; n < measured.floor.ms.size(); ++n) extras.push_back(extraMs(n));
   const Ratio ratio = RatioOf(measured.floor.ms, extraMs);
   const Ratio cpuRatio = RatioOf(measured.floor.cpuMs, extraOf(cpuMs));
