@@ -86,8 +86,9 @@ void TFormMain::FormCreate(TObject* /*Sender*/) {
   }
   bitmap::BitmapError textureError = bitmap::BitmapError::None;
   if (!InitializeGlState(*this, textureError)) {
-    std::fprintf(stderr, "texcube: cannot read %s: %s\n", scene::kTextureFileName,
-                 bitmap::Describe(textureError));
+    const std::string why = std::string("texcube: cannot read ") + scene::kTextureFileName + ": " +
+                            bitmap::Describe(textureError) + "\n";
+    std::fputs(why.c_str(), stderr);
     Application().ShowMessage("GL initialization failed.");
   }
 }

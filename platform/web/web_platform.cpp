@@ -395,7 +395,9 @@ bool WebPlatform::SwapBuffers(HDC dc) { return dc == kTheDC && pixelFormatSet_; 
 // --- messages ------------------------------------------------------------------------------
 
 void WebPlatform::Echo(const std::string& text) const {
-  std::fprintf(stderr, "%s: %s\n", programName_.c_str(), text.c_str());
+  // Not through printf, whose formatting code would add two kilobytes to the page.
+  const std::string line = programName_ + ": " + text + "\n";
+  std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 }
 
