@@ -37,7 +37,7 @@ std::string Usage() {
   // HEIC and AVIF only where the build reads them (Linux's).
   const std::string formats = TEXCUBE_READS_HEIF ? "WebP, GIF, HEIC or AVIF" : "WebP or GIF";
   return "Usage: texcube [PICTURE]\n"
-         "Spin a textured cube with the keyboard.\n"
+         "Spin a textured cube with the keys or the pointer, or drop a picture on it.\n"
          "\n"
          "With no PICTURE, texture1.bmp is read from the current folder: its top-left 256x256\n"
          "pixels, a quarter turn on the cube's front face. A PICTURE named (BMP, JPEG, PNG,\n" +
