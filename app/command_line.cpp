@@ -1,9 +1,12 @@
 // The desktop viewer's command line; see command_line.h.
 #include "app/command_line.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "scene/bindings.h"
 
 namespace app {
 
@@ -33,6 +36,28 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   return line;
 }
 
+namespace {
+
+// The desktop's rows of the bindings' table, a line each; an input too long for its column has
+// its words on a line of their own.
+std::string Controls() {
+  constexpr std::size_t kColumn = 17;
+  std::string text;
+  for (const scene::Binding& row : scene::Bindings()) {
+    if (row.where != scene::Where::Everywhere) continue;
+    std::string line = "  " + std::string(row.said) + "  ";
+    if (line.size() > kColumn) {
+      text += "  " + std::string(row.said) + "\n";
+      line.clear();
+    }
+    line.resize(kColumn, ' ');
+    text += line + std::string(row.does) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string Usage() {
   // HEIC and AVIF only where the build reads them (Linux's).
   const std::string formats = TEXCUBE_READS_HEIF ? "WebP, GIF, HEIC or AVIF" : "WebP or GIF";
@@ -48,8 +73,8 @@ std::string Usage() {
          "  --help     show this help and exit\n"
          "  --version  show the name and version and exit\n"
          "\n"
-         "Keys: Escape closes; F1 lighting, F2 texture filter, F3 blending; Page Up and Page Down\n"
-         "move the cube nearer and farther; the arrow keys change its spin.\n";
+         "Controls:\n" +
+         Controls();
 }
 
 }  // namespace app

@@ -1,9 +1,8 @@
-// The key bindings, one row per key, tested in this order.
+// The keys' handlers, and the dispatch of a key through the bindings' table.
 #include "scene/controls.h"
 
 #include <GL/gl.h>
 
-#include <array>
 #include <cstdint>
 
 #include "scene/gl_variant.h"
@@ -13,6 +12,10 @@ namespace scene {
 namespace {
 
 std::int32_t Toggled(std::int32_t toggle) { return toggle == 0 ? 1 : 0; }
+
+}  // namespace
+
+namespace actions {
 
 void ToggleLighting(SceneState& state) {
   state.lightingOn = Toggled(state.lightingOn);
@@ -36,35 +39,20 @@ void ToggleBlending(SceneState& state) {
   }
 }
 
-struct KeyBinding {
-  std::uint16_t key;
-  void (*action)(SceneState&);  // null when only the caller acts
-  KeyEffect effect = KeyEffect::None;
-};
+void MoveNearer(SceneState& /*state*/) { zOffset += kDistanceStep; }
+void MoveFarther(SceneState& /*state*/) { zOffset -= kDistanceStep; }
+void SpinLessAboutX(SceneState& state) { state.spinX -= kSpinStep; }
+void SpinMoreAboutX(SceneState& state) { state.spinX += kSpinStep; }
+void SpinLessAboutY(SceneState& state) { state.spinY -= kSpinStep; }
+void SpinMoreAboutY(SceneState& state) { state.spinY += kSpinStep; }
 
-const std::array<KeyBinding, 10> kKeyBindings{{
-    {vk::Escape, nullptr, KeyEffect::Close},  // the form closes its window
-    {vk::F1, ToggleLighting},
-    {vk::F2, NextFilter},
-    {vk::Prior, [](SceneState&) { zOffset += kDistanceStep; }},  // nearer
-    {vk::Next, [](SceneState&) { zOffset -= kDistanceStep; }},   // farther
-    {vk::Up, [](SceneState& state) { state.spinX -= kSpinStep; }},
-    {vk::Down, [](SceneState& state) { state.spinX += kSpinStep; }},
-    {vk::Right, [](SceneState& state) { state.spinY += kSpinStep; }},
-    {vk::Left, [](SceneState& state) { state.spinY -= kSpinStep; }},
-    {vk::F3, ToggleBlending},
-}};
-
-}  // namespace
+}  // namespace actions
 
 KeyEffect ApplyKey(SceneState& state, std::uint16_t key) {
-  for (const KeyBinding& binding : kKeyBindings) {
-    if (binding.key == key) {
-      if (binding.action != nullptr) binding.action(state);
-      return binding.effect;
-    }
-  }
-  return KeyEffect::None;
+  const Binding* binding = KeyBinding(key);
+  if (binding == nullptr) return KeyEffect::None;
+  if (binding->act != nullptr) binding->act(state);
+  return binding->effect;
 }
 
 }  // namespace scene

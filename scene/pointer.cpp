@@ -1,7 +1,7 @@
 // The pointer's controls; see pointer.h.
 #include "scene/pointer.h"
 
-#include "scene/controls.h"
+#include "scene/bindings.h"
 
 namespace scene {
 
@@ -22,9 +22,12 @@ void CubeDrag::MoveTo(SceneState& state, int x, int y) {
 }
 
 void ApplyWheel(SceneState& state, int notches) {
-  // The keys' own binding, once a notch, so that the wheel's steps are the keys' to the last bit.
-  for (; notches > 0; --notches) ApplyKey(state, vk::Prior);
-  for (; notches < 0; ++notches) ApplyKey(state, vk::Next);
+  // The wheel's rows name the keys' own handlers, once a notch, so that the wheel's steps are
+  // Page Up's and Page Down's to the last bit.
+  const Binding& away = GestureBinding(Input::WheelAway);
+  const Binding& towards = GestureBinding(Input::WheelTowards);
+  for (; notches > 0; --notches) away.act(state);
+  for (; notches < 0; ++notches) towards.act(state);
 }
 
 }  // namespace scene

@@ -1,5 +1,6 @@
 // One table from SDL key symbols to virtual-key codes. Letters and digits follow the keyboard
-// layout, as SDL's symbols do; every other key is named by what is printed on it.
+// layout, as SDL's symbols do; every other key is named by what is printed on it. What a key
+// does is the bindings' table's (scene/bindings.cpp).
 #include "platform/sdl/sdl_keys.h"
 
 #include <array>
@@ -20,19 +21,15 @@ struct KeyRow {
 constexpr std::array kKeyTable{
     KeyRow{SDLK_BACKSPACE, vk::Back}, KeyRow{SDLK_TAB, vk::Tab},
     KeyRow{SDLK_RETURN, vk::Return},  KeyRow{SDLK_KP_ENTER, vk::Return},
-    KeyRow{SDLK_PAUSE, vk::Pause},    KeyRow{SDLK_ESCAPE, vk::Escape},  // closes the viewer
-    KeyRow{SDLK_SPACE, vk::Space},    KeyRow{SDLK_PAGEUP, vk::Prior},   // cube nearer
-    KeyRow{SDLK_PAGEDOWN, vk::Next},                                    // cube farther
-    KeyRow{SDLK_END, vk::End},        KeyRow{SDLK_HOME, vk::Home},
-    KeyRow{SDLK_LEFT, vk::Left},    // spin about y, one way
-    KeyRow{SDLK_UP, vk::Up},        // spin about x, one way
-    KeyRow{SDLK_RIGHT, vk::Right},  // spin about y, the other way
-    KeyRow{SDLK_DOWN, vk::Down},    // spin about x, the other way
-    KeyRow{SDLK_INSERT, vk::Insert},  KeyRow{SDLK_DELETE, vk::Delete},
-    KeyRow{SDLK_F1, vk::F1},  // lighting on/off
-    KeyRow{SDLK_F2, vk::F2},  // next texture filter
-    KeyRow{SDLK_F3, vk::F3},  // blending on/off
-    KeyRow{SDLK_F4, vk::F4},  // with Alt: close
+    KeyRow{SDLK_PAUSE, vk::Pause},    KeyRow{SDLK_ESCAPE, vk::Escape},
+    KeyRow{SDLK_SPACE, vk::Space},    KeyRow{SDLK_PAGEUP, vk::Prior},
+    KeyRow{SDLK_PAGEDOWN, vk::Next},  KeyRow{SDLK_END, vk::End},
+    KeyRow{SDLK_HOME, vk::Home},      KeyRow{SDLK_LEFT, vk::Left},
+    KeyRow{SDLK_UP, vk::Up},          KeyRow{SDLK_RIGHT, vk::Right},
+    KeyRow{SDLK_DOWN, vk::Down},      KeyRow{SDLK_INSERT, vk::Insert},
+    KeyRow{SDLK_DELETE, vk::Delete},  KeyRow{SDLK_F1, vk::F1},
+    KeyRow{SDLK_F2, vk::F2},          KeyRow{SDLK_F3, vk::F3},
+    KeyRow{SDLK_F4, vk::F4},  // with Alt, the window system's close
     KeyRow{SDLK_F5, vk::F5},          KeyRow{SDLK_F6, vk::F6},
     KeyRow{SDLK_F7, vk::F7},          KeyRow{SDLK_F8, vk::F8},
     KeyRow{SDLK_F9, vk::F9},          KeyRow{SDLK_F10, vk::F10},

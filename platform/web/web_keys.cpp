@@ -1,5 +1,7 @@
 // One table from the browser's key names to virtual-key codes. Letters and digits follow the
 // keyboard layout, as the browser's names do; every other key is named by what is printed on it.
+// What a key does is the bindings' table's (scene/bindings.cpp); a key kept from the browser is
+// one the page takes for itself instead of the browser's own use of it.
 #include "platform/web/web_keys.h"
 
 #include <array>
@@ -24,21 +26,21 @@ constexpr std::array kKeyTable{
     KeyRow{"Tab", vk::Tab, false},  // moves the focus off the canvas, as a browser user expects
     KeyRow{"Enter", vk::Return, false},
     KeyRow{"Pause", vk::Pause, false},
-    KeyRow{"Escape", vk::Escape, true},  // closes the viewer
-    KeyRow{" ", vk::Space, true},        // would scroll the page
-    KeyRow{"PageUp", vk::Prior, true},   // cube nearer
-    KeyRow{"PageDown", vk::Next, true},  // cube farther
+    KeyRow{"Escape", vk::Escape, true},
+    KeyRow{" ", vk::Space, true},  // would scroll the page
+    KeyRow{"PageUp", vk::Prior, true},
+    KeyRow{"PageDown", vk::Next, true},
     KeyRow{"End", vk::End, true},
     KeyRow{"Home", vk::Home, true},
-    KeyRow{"ArrowLeft", vk::Left, true},    // spin about y, one way
-    KeyRow{"ArrowUp", vk::Up, true},        // spin about x, one way
-    KeyRow{"ArrowRight", vk::Right, true},  // spin about y, the other way
-    KeyRow{"ArrowDown", vk::Down, true},    // spin about x, the other way
+    KeyRow{"ArrowLeft", vk::Left, true},
+    KeyRow{"ArrowUp", vk::Up, true},
+    KeyRow{"ArrowRight", vk::Right, true},
+    KeyRow{"ArrowDown", vk::Down, true},
     KeyRow{"Insert", vk::Insert, false},
     KeyRow{"Delete", vk::Delete, false},
-    KeyRow{"F1", vk::F1, true},  // lighting on/off; the browser's help page otherwise
-    KeyRow{"F2", vk::F2, true},  // next texture filter
-    KeyRow{"F3", vk::F3, true},  // blending on/off; the browser's find bar otherwise
+    KeyRow{"F1", vk::F1, true},  // the browser's help page otherwise
+    KeyRow{"F2", vk::F2, true},
+    KeyRow{"F3", vk::F3, true},  // the browser's find bar otherwise
     KeyRow{"F4", vk::F4, false},
     KeyRow{"F5", vk::F5, false},  // the browser's reload stays
     KeyRow{"F6", vk::F6, false},

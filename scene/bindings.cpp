@@ -1,0 +1,110 @@
+// The bindings' table; see bindings.h. A row's words are what every text says about it, so a
+// number written in them is held to the constant it names.
+#include "scene/bindings.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <span>
+
+#include "scene/controls.h"
+#include "scene/pointer.h"
+
+namespace scene {
+
+namespace {
+
+static_assert(kDistanceStep == 0.02f, "Page Up and Page Down say 0.02 units a press");
+static_assert(kSpinStep == 0.01f, "the arrows say 0.01 degrees a frame");
+static_assert(kDegreesPerPixel == 0.5f, "a drag says half a degree a pixel");
+
+constexpr std::uint16_t kNoKey = 0;
+constexpr KeyEffect kNone = KeyEffect::None;
+
+constexpr std::array kBindings{
+    Binding{Input::Key, vk::Escape, "Escape", "closes the viewer", "so do the close box and Alt+F4",
+            "End", Where::Everywhere, nullptr, KeyEffect::Close},
+    Binding{Input::Key, vk::F1, "F1", "switches lighting on or off",
+            "one white light, behind the eye", "Light", Where::Everywhere, actions::ToggleLighting,
+            kNone},
+    Binding{Input::Key, vk::F2, "F2", "picks the next texture filter",
+            "nearest, linear, mipmapped, then nearest again", "Filter", Where::Everywhere,
+            actions::NextFilter, kNone},
+    Binding{Input::Key, vk::F3, "F3", "switches blending on or off",
+            "the cube turns translucent; depth testing is off while blending is on", "Blend",
+            Where::Everywhere, actions::ToggleBlending, kNone},
+    Binding{Input::Key, vk::Prior, "Page Up", "moves the cube nearer",
+            "0.02 units a press, without limit", "Nearer", Where::Everywhere, actions::MoveNearer,
+            kNone},
+    Binding{Input::Key, vk::Next, "Page Down", "moves the cube farther",
+            "0.02 units a press, without limit", "Farther", Where::Everywhere, actions::MoveFarther,
+            kNone},
+    Binding{Input::Key, vk::Up, "Up arrow",
+            "takes 0.01 degrees a frame from the spin about the x axis", "", "Spin up",
+            Where::Everywhere, actions::SpinLessAboutX, kNone},
+    Binding{Input::Key, vk::Down, "Down arrow",
+            "adds 0.01 degrees a frame to the spin about the x axis", "", "Spin down",
+            Where::Everywhere, actions::SpinMoreAboutX, kNone},
+    Binding{Input::Key, vk::Left, "Left arrow",
+            "takes 0.01 degrees a frame from the spin about the y axis", "", "Spin left",
+            Where::Everywhere, actions::SpinLessAboutY, kNone},
+    Binding{Input::Key, vk::Right, "Right arrow",
+            "adds 0.01 degrees a frame to the spin about the y axis", "", "Spin right",
+            Where::Everywhere, actions::SpinMoreAboutY, kNone},
+    // CubeDrag turns the cube by the motion; the page's buttons and the spin stay the keys'.
+    Binding{Input::LeftDrag, kNoKey, "dragging with the left button",
+            "turns the cube, half a degree a pixel",
+            "across about the y axis, up and down about the x axis, so that the near face "
+            "follows the pointer; the click that makes the window active starts no drag",
+            "", Where::Everywhere, nullptr, kNone},
+    Binding{Input::WheelAway, kNoKey, "each notch of the wheel away from you",
+            "moves the cube nearer, as Page Up", "", "", Where::Everywhere, actions::MoveNearer,
+            kNone},
+    Binding{Input::WheelTowards, kNoKey, "each notch of the wheel towards you",
+            "moves the cube farther, as Page Down", "", "", Where::Everywhere, actions::MoveFarther,
+            kNone},
+    // The page's touch gestures arrive as a drag and as wheel notches (web_pointer.h).
+    Binding{Input::OneFinger, kNoKey, "one finger moving", "turns the cube, as a drag", "", "",
+            Where::Page, nullptr, kNone},
+    Binding{Input::FingersApart, kNoKey, "two fingers moving apart",
+            "moves the cube nearer, as the wheel away", "", "", Where::Page, nullptr, kNone},
+    Binding{Input::FingersTogether, kNoKey, "two fingers moving together",
+            "moves the cube farther, as the wheel towards", "", "", Where::Page, nullptr, kNone},
+    // FormDropFile shows the picture, as the page's chooser does.
+    Binding{Input::Drop, kNoKey, "a picture dropped on the window",
+            "replaces the picture on the cube",
+            "whole and upright on the front face; taken while another window has the focus too",
+            "Choose a picture…", Where::Everywhere, nullptr, kNone},
+};
+
+// Each key and each gesture has one row, so that a lookup cannot pick the wrong one.
+constexpr bool EachInputOnce() {
+  for (auto a = kBindings.begin(); a != kBindings.end(); ++a) {
+    for (auto b = a + 1; b != kBindings.end(); ++b) {
+      if (a->input == b->input && a->key == b->key) return false;
+    }
+  }
+  return true;
+}
+static_assert(EachInputOnce(), "a key or a gesture has two rows");
+
+}  // namespace
+
+std::span<const Binding> Bindings() { return kBindings; }
+
+const Binding* KeyBinding(std::uint16_t key) {
+  const auto* found = std::find_if(kBindings.begin(), kBindings.end(), [key](const Binding& row) {
+    return row.input == Input::Key && row.key == key;
+  });
+  return found == kBindings.end() ? nullptr : found;
+}
+
+const Binding& GestureBinding(Input input) {
+  const auto* found = std::find_if(kBindings.begin(), kBindings.end(),
+                                   [input](const Binding& row) { return row.input == input; });
+  assert(found != kBindings.end() && input != Input::Key && "every gesture has a row");
+  return *found;
+}
+
+}  // namespace scene
