@@ -1,0 +1,121 @@
+// The texts that list the controls by hand or by a command, held to the bindings' table: the
+// page's buttons (the key each sends, its words and its tooltip), the page's line of keys, and
+// the README's controls table, which must be what write_controls writes today. Reads the source
+// tree at SOURCE_DIR.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop/controls_text.h"
+#include "platform/web/web_keys.h"
+#include "scene/bindings.h"
+
+namespace {
+
+std::string SourceFile(const std::string& name) {
+  const char* root = std::getenv("SOURCE_DIR");
+  EXPECT_NE(root, nullptr) << "SOURCE_DIR names the source tree";
+  std::ifstream in(std::string(root == nullptr ? "." : root) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << name;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The part of `html` from the first match of `open` to the next `close`.
+std::string Element(const std::string& html, const std::string& open, const std::string& close) {
+  const std::size_t from = html.find(open);
+  if (from == std::string::npos) return {};
+  const std::size_t to = html.find(close, from);
+  return html.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+std::string Attribute(const std::string& tag, const std::string& name) {
+  std::smatch match;
+  const std::regex pattern("\\b" + name + "=\"([^\"]*)\"");
+  return std::regex_search(tag, match, pattern) ? match[1].str() : std::string();
+}
+
+std::string Capitalised(std::string_view words) {
+  std::string text(words);
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+struct Button {
+  std::string key, title, label;
+};
+
+std::vector<Button> PageButtons() {
+  const std::string controls =
+      Element(SourceFile("platform/web/shell.html"), "<div id=\"controls\"", "</div>");
+  std::vector<Button> buttons;
+  const std::regex button("<button\\b([^>]*)>([^<]*)</button>");
+  for (std::sregex_iterator it(controls.begin(), controls.end(), button), end; it != end; ++it) {
+    const std::string tag = (*it)[1].str();
+    buttons.push_back({Attribute(tag, "data-key"), Attribute(tag, "title"), (*it)[2].str()});
+  }
+  return buttons;
+}
+
+TEST(PageControls, EachButtonSendsTheKeyOfTheRowItIsNamedByAndSaysItsWords) {
+  std::map<std::string, int> shown;
+  for (const Button& button : PageButtons()) {
+    SCOPED_TRACE("the button \"" + button.label + "\"");
+    ++shown[button.label];
+    // The key the page hands the program for it, as the page's key table reads it.
+    const auto sent = platform::web::WebKeyFor(button.key);
+    ASSERT_TRUE(sent.has_value()) << "sends \"" << button.key << "\", which no key is";
+    const scene::Binding* row = scene::KeyBinding(sent->virtualKey);
+    ASSERT_NE(row, nullptr) << "sends \"" << button.key << "\", which is bound to nothing";
+    EXPECT_EQ(button.label, row->button) << "sends " << row->said;
+    EXPECT_EQ(button.title, Capitalised(row->does) + " (" + std::string(row->said) + ")");
+  }
+  for (const scene::Binding& row : scene::Bindings()) {
+    if (row.input != scene::Input::Key || row.button.empty()) continue;
+    EXPECT_EQ(shown[std::string(row.button)], 1)
+        << "the page has no single button \"" << row.button << "\" for " << row.said;
+  }
+}
+
+TEST(PageControls, TheChooserIsTheDropsButton) {
+  const std::string chooser =
+      Element(SourceFile("platform/web/shell.html"), "<label class=\"chooser\"", "<input");
+  const std::string label = chooser.substr(chooser.find('>') + 1);
+  EXPECT_EQ(label, scene::GestureBinding(scene::Input::Drop).button);
+}
+
+TEST(PageControls, TheLineOfKeysNamesEveryBoundKeyAndNoOther) {
+  const std::string line = Element(SourceFile("platform/web/shell.html"), "<p id=\"keys\"", "</p>");
+  std::set<std::string> named;
+  const std::regex kbd("<kbd>([^<]*)</kbd>");
+  for (std::sregex_iterator it(line.begin(), line.end(), kbd), end; it != end; ++it) {
+    named.insert((*it)[1].str());
+  }
+  std::set<std::string> bound;
+  for (const scene::Binding& row : scene::Bindings()) {
+    if (row.input == scene::Input::Key) bound.insert(std::string(row.said));
+  }
+  EXPECT_EQ(named, bound);
+}
+
+TEST(ReadmeControls, TheSectionIsWhatWriteControlsWrites) {
+  const std::optional<std::string> section = controls_text::ReadmeSection(SourceFile("README.md"));
+  ASSERT_TRUE(section.has_value())
+      << "README.md has no lines <!-- controls --> and <!-- /controls -->";
+  EXPECT_EQ(*section, controls_text::MarkdownControls())
+      << "README.md's controls table is not the bindings' table: cmake --build --preset debug "
+         "--target readme-controls writes it";
+}
+
+}  // namespace
