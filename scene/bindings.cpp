@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -89,22 +90,41 @@ constexpr bool EachInputOnce() {
 }
 static_assert(EachInputOnce(), "a key or a gesture has two rows");
 
+// The handlers, row for row, without the words.
+struct HandlerRow {
+  Input input;
+  std::uint16_t key;
+  Handler handler;
+};
+constexpr auto kHandlers = [] {
+  std::array<HandlerRow, kBindings.size()> rows{};
+  for (std::size_t i = 0; i < kBindings.size(); ++i) {
+    const Binding& row = kBindings[i];
+    rows[i] = {row.input, row.key, {row.act, row.effect}};
+  }
+  return rows;
+}();
+
+const HandlerRow* Find(Input input, std::uint16_t key) {
+  const auto* found = std::find_if(kHandlers.begin(), kHandlers.end(), [&](const HandlerRow& row) {
+    return row.input == input && row.key == key;
+  });
+  return found == kHandlers.end() ? nullptr : found;
+}
+
 }  // namespace
 
 std::span<const Binding> Bindings() { return kBindings; }
 
-const Binding* KeyBinding(std::uint16_t key) {
-  const auto* found = std::find_if(kBindings.begin(), kBindings.end(), [key](const Binding& row) {
-    return row.input == Input::Key && row.key == key;
-  });
-  return found == kBindings.end() ? nullptr : found;
+const Handler* KeyHandler(std::uint16_t key) {
+  const HandlerRow* row = Find(Input::Key, key);
+  return row == nullptr ? nullptr : &row->handler;
 }
 
-const Binding& GestureBinding(Input input) {
-  const auto* found = std::find_if(kBindings.begin(), kBindings.end(),
-                                   [input](const Binding& row) { return row.input == input; });
-  assert(found != kBindings.end() && input != Input::Key && "every gesture has a row");
-  return *found;
+const Handler& GestureHandler(Input input) {
+  const HandlerRow* row = Find(input, kNoKey);
+  assert(row != nullptr && input != Input::Key && "every gesture has a row");
+  return row->handler;
 }
 
 }  // namespace scene

@@ -46,10 +46,17 @@ struct Binding {
 // Every binding, keys first, in the order the texts list them.
 std::span<const Binding> Bindings();
 
-// The binding of `key`, or null when the key has none.
-const Binding* KeyBinding(std::uint16_t key);
+// A row's handler and effect alone: what the program dispatches through, worked out from the
+// table when it is compiled, so that a build which shows none of the words carries none.
+struct Handler {
+  void (*act)(SceneState&);
+  KeyEffect effect;
+};
 
-// The one binding of a gesture (not Input::Key).
-const Binding& GestureBinding(Input input);
+// The handler of `key`'s row, or null when the key has none.
+const Handler* KeyHandler(std::uint16_t key);
+
+// The handler of a gesture's one row (not Input::Key).
+const Handler& GestureHandler(Input input);
 
 }  // namespace scene

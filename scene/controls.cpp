@@ -49,10 +49,10 @@ void SpinMoreAboutY(SceneState& state) { state.spinY += kSpinStep; }
 }  // namespace actions
 
 KeyEffect ApplyKey(SceneState& state, std::uint16_t key) {
-  const Binding* binding = KeyBinding(key);
-  if (binding == nullptr) return KeyEffect::None;
-  if (binding->act != nullptr) binding->act(state);
-  return binding->effect;
+  const Handler* handler = KeyHandler(key);
+  if (handler == nullptr) return KeyEffect::None;
+  if (handler->act != nullptr) handler->act(state);
+  return handler->effect;
 }
 
 }  // namespace scene

@@ -24,8 +24,8 @@ void CubeDrag::MoveTo(SceneState& state, int x, int y) {
 void ApplyWheel(SceneState& state, int notches) {
   // The wheel's rows name the keys' own handlers, once a notch, so that the wheel's steps are
   // Page Up's and Page Down's to the last bit.
-  const Binding& away = GestureBinding(Input::WheelAway);
-  const Binding& towards = GestureBinding(Input::WheelTowards);
+  const Handler& away = GestureHandler(Input::WheelAway);
+  const Handler& towards = GestureHandler(Input::WheelTowards);
   for (; notches > 0; --notches) away.act(state);
   for (; notches < 0; ++notches) towards.act(state);
 }

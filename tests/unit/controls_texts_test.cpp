@@ -4,7 +4,9 @@
 // tree at SOURCE_DIR.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -52,6 +54,13 @@ std::string Capitalised(std::string_view words) {
   return text;
 }
 
+const scene::Binding* KeyRow(std::uint16_t key) {
+  for (const scene::Binding& row : scene::Bindings()) {
+    if (row.input == scene::Input::Key && row.key == key) return &row;
+  }
+  return nullptr;
+}
+
 struct Button {
   std::string key, title, label;
 };
@@ -76,7 +85,7 @@ TEST(PageControls, EachButtonSendsTheKeyOfTheRowItIsNamedByAndSaysItsWords) {
     // The key the page hands the program for it, as the page's key table reads it.
     const auto sent = platform::web::WebKeyFor(button.key);
     ASSERT_TRUE(sent.has_value()) << "sends \"" << button.key << "\", which no key is";
-    const scene::Binding* row = scene::KeyBinding(sent->virtualKey);
+    const scene::Binding* row = KeyRow(sent->virtualKey);
     ASSERT_NE(row, nullptr) << "sends \"" << button.key << "\", which is bound to nothing";
     EXPECT_EQ(button.label, row->button) << "sends " << row->said;
     EXPECT_EQ(button.title, Capitalised(row->does) + " (" + std::string(row->said) + ")");
@@ -92,7 +101,12 @@ TEST(PageControls, TheChooserIsTheDropsButton) {
   const std::string chooser =
       Element(SourceFile("platform/web/shell.html"), "<label class=\"chooser\"", "<input");
   const std::string label = chooser.substr(chooser.find('>') + 1);
-  EXPECT_EQ(label, scene::GestureBinding(scene::Input::Drop).button);
+  const auto rows = scene::Bindings();
+  const auto drop = std::find_if(rows.begin(), rows.end(), [](const scene::Binding& row) {
+    return row.input == scene::Input::Drop;
+  });
+  ASSERT_NE(drop, rows.end());
+  EXPECT_EQ(label, drop->button);
 }
 
 TEST(PageControls, TheLineOfKeysNamesEveryBoundKeyAndNoOther) {
