@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/virtual_keys.h"
+#include "keys/virtual_keys.h"
 #include "scene/scene_state.h"
 
 namespace scene {

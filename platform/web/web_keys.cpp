@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/virtual_keys.h"
+#include "keys/virtual_keys.h"
 
 namespace platform::web {
 
