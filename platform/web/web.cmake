@@ -10,6 +10,7 @@ set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 # square as a BMP (page.js); a BMP the user chooses goes to the bitmap reader and is scaled by the
 # picture library's own area average.
 add_library(texcube_web STATIC platform/web/web_platform.cpp)
+texcube_headers(texcube_web PUBLIC platform/web/web_platform.h)
 target_link_libraries(texcube_web PUBLIC texcube_platform texcube_web_input)
 
 add_executable(texcube_page app/web_main.cpp)
@@ -75,7 +76,7 @@ add_custom_command(TARGET texcube_page POST_BUILD
 # under node), its manifest, the bundled picture beside it, and the service worker stamped with
 # a hash of the files it caches. script/web copies all of it to out/web.
 add_library(texcube_png STATIC desktop/png_writer.cpp)
-target_include_directories(texcube_png PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+texcube_headers(texcube_png PUBLIC desktop/png_writer.h)
 add_executable(make_icon desktop/make_icon.cpp)
 target_link_libraries(make_icon PRIVATE texcube_bitmap texcube_png)
 # Compiled at once rather than fetched: the node that runs it may have a fetch of its own, which
