@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bitmap/bitmap_format.h"
+#include "bitmap/byte_reads.h"
 #include "bitmap/byte_source.h"
 
 namespace bitmap {
@@ -245,7 +246,7 @@ const char* Describe(BitmapError error) {
   return "unknown bitmap error";
 }
 
-BitmapError TBitmap::Load(detail::ByteSource& source, int windowWidth, int windowHeight) {
+BitmapError TBitmap::Load(ByteSource& source, int windowWidth, int windowHeight) {
   detail::Decoded decoded = detail::Decode(source, windowWidth, windowHeight);
   *this = TBitmap{};
   if (decoded.error == BitmapError::None) {
@@ -259,7 +260,7 @@ BitmapError TBitmap::Load(detail::ByteSource& source, int windowWidth, int windo
 }
 
 BitmapError TBitmap::LoadFromFile(const std::string& path, int windowWidth, int windowHeight) {
-  detail::FileSource source(path);
+  FileSource source(path);
   if (!source.IsOpen()) {
     *this = TBitmap{};
     return BitmapError::CannotOpen;
@@ -269,7 +270,7 @@ BitmapError TBitmap::LoadFromFile(const std::string& path, int windowWidth, int 
 
 BitmapError TBitmap::LoadFromMemory(std::span<const std::uint8_t> file, int windowWidth,
                                     int windowHeight) {
-  detail::MemorySource source(file);
+  MemorySource source(file);
   return Load(source, windowWidth, windowHeight);
 }
 

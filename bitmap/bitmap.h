@@ -9,9 +9,7 @@
 
 namespace bitmap {
 
-namespace detail {
-class ByteSource;  // where the decoder reads bytes from: a file or memory
-}
+class ByteSource;  // where the decoder reads bytes from: a file or memory (byte_source.h)
 
 // A colour as 0x00BBGGRR: red in bits 0-7, green in 8-15, blue in 16-23.
 using COLORREF = std::uint32_t;
@@ -82,7 +80,7 @@ class TBitmap {
   int WindowHeight() const { return windowHeight_; }
 
  private:
-  BitmapError Load(detail::ByteSource& source, int windowWidth, int windowHeight);
+  BitmapError Load(ByteSource& source, int windowWidth, int windowHeight);
 
   int width_ = 0;
   int height_ = 0;

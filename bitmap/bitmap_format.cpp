@@ -10,6 +10,8 @@
 #include <limits>
 #include <span>
 
+#include "bitmap/byte_reads.h"
+
 namespace bitmap::detail {
 
 namespace {

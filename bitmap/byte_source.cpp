@@ -21,7 +21,7 @@
 #include <span>
 #include <string>
 
-namespace bitmap::detail {
+namespace bitmap {
 
 std::size_t MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (offset >= bytes_.size() || out.empty()) return 0;  // memcpy wants real pointers
@@ -117,4 +117,4 @@ std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out
   return done;
 }
 
-}  // namespace bitmap::detail
+}  // namespace bitmap

@@ -1,14 +1,13 @@
-// Where the bitmap reader gets its bytes: random access to memory or to a regular file, a block
-// at a time reader for streams, and little-endian field reads. Knows nothing of the BMP layout.
+// Where a reader gets a file's bytes: random access to memory or to a regular file. Knows nothing
+// of any file's layout; the bitmap reader and the picture library's decoders both read through it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
-namespace bitmap::detail {
+namespace bitmap {
 
 // Random access to the bytes of a file. Reads past the end come back short; a read error
 // is remembered rather than thrown so the decoder can report it once at the end.
@@ -54,40 +53,4 @@ class FileSource final : public ByteSource {
   std::uint64_t size_ = 0;
 };
 
-// Sequential reading for RLE streams, a block at a time.
-class StreamReader {
- public:
-  StreamReader(ByteSource& source, std::uint64_t start) : source_(source), next_(start) {}
-
-  // The next byte of the stream; false once the source has no more. Inline: RLE decoding
-  // calls it once a byte.
-  bool Next(std::uint8_t& byte) {
-    if (position_ == filled_) {
-      filled_ = source_.ReadAt(next_, block_);
-      next_ += filled_;
-      position_ = 0;
-      if (filled_ == 0) return false;
-    }
-    byte = block_[position_++];
-    return true;
-  }
-
- private:
-  ByteSource& source_;
-  std::uint64_t next_;
-  std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(64 * 1024);
-  std::size_t position_ = 0;
-  std::size_t filled_ = 0;
-};
-
-// Little-endian fields; the caller makes sure the bytes are there.
-inline std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-inline std::uint32_t U32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-inline std::int32_t S32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
-
-}  // namespace bitmap::detail
+}  // namespace bitmap

@@ -34,7 +34,7 @@ void FittedSize(int width, int height, int& fittedWidth, int& fittedHeight);
 // A file read from the front in pieces, never held whole: the decoders' one way to their bytes.
 class Stream {
  public:
-  explicit Stream(bitmap::detail::ByteSource& source) : source_(source) {}
+  explicit Stream(bitmap::ByteSource& source) : source_(source) {}
 
   // Up to out.size() bytes from the position on; fewer only at the end or after a read error.
   std::size_t Read(std::span<std::uint8_t> out) {
@@ -53,7 +53,7 @@ class Stream {
   }
 
  private:
-  bitmap::detail::ByteSource& source_;
+  bitmap::ByteSource& source_;
   std::uint64_t position_ = 0;
 };
 

@@ -156,7 +156,7 @@ FittedPicture FitBitmap(
 }
 
 // Any other format, by its first bytes, through its decoder.
-FittedPicture FitByLibrary(bitmap::detail::ByteSource& source) {
+FittedPicture FitByLibrary(bitmap::ByteSource& source) {
   std::array<std::uint8_t, detail::kSignatureBytes> head{};
   const std::size_t read = source.ReadAt(0, head);
   if (source.Failed()) return Refused(PictureError::CannotOpen);
@@ -173,7 +173,7 @@ FittedPicture FitByLibrary(bitmap::detail::ByteSource& source) {
   return Refused(PictureError::UnknownFormat);
 }
 
-bool IsBitmap(bitmap::detail::ByteSource& source) {
+bool IsBitmap(bitmap::ByteSource& source) {
   std::array<std::uint8_t, 2> magic{};
   return source.ReadAt(0, magic) == magic.size() && magic[0] == 'B' && magic[1] == 'M';
 }
@@ -182,7 +182,7 @@ bool IsBitmap(bitmap::detail::ByteSource& source) {
 
 FittedPicture FitPicture(std::span<const std::uint8_t> file) {
   if (file.empty()) return Refused(PictureError::Empty);
-  bitmap::detail::MemorySource source(file);
+  bitmap::MemorySource source(file);
   if (IsBitmap(source)) {
     return FitBitmap([&](bitmap::TBitmap& bitmap, int width, int height) {
       return bitmap.LoadFromMemory(file, width, height);
@@ -193,7 +193,7 @@ FittedPicture FitPicture(std::span<const std::uint8_t> file) {
 
 FittedPicture ReadPicture(const std::string& path) {
   // The bitmap reader's file source: regular files only, and on Windows no writer while it reads.
-  bitmap::detail::FileSource source(path);
+  bitmap::FileSource source(path);
   if (!source.IsOpen()) return Refused(PictureError::CannotOpen);
   if (source.Size() == 0) return Refused(PictureError::Empty);
   if (IsBitmap(source)) {

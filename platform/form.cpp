@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "keys/virtual_keys.h"
 #include "platform/application.h"
-#include "platform/virtual_keys.h"
 
 namespace platform {
 

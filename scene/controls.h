@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/virtual_keys.h"
+#include "keys/virtual_keys.h"
 #include "scene/bindings.h"
 #include "scene/scene_state.h"
 

@@ -6,29 +6,14 @@
 # start-up time.
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 
-# The scene's own calls for the browser: the cube from one buffer, placed and lit on the CPU
-# (gl_variant.h).
-target_sources(texcube_scene PRIVATE scene/gl_variant_web.cpp)
-target_link_libraries(texcube_scene PRIVATE texcube_fixed_function)
-
 # No picture decoder: the browser decodes a chosen picture and hands the program the fitted
 # square as a BMP (page.js); a BMP the user chooses goes to the bitmap reader and is scaled by the
 # picture library's own area average.
 add_library(texcube_web STATIC platform/web/web_platform.cpp)
+texcube_headers(texcube_web PUBLIC platform/web/web_platform.h)
 target_link_libraries(texcube_web PUBLIC texcube_platform texcube_web_input)
 
-# The handlers' exceptions are caught and shown, as on the desktop.
-target_compile_options(texcube_bitmap PRIVATE -fexceptions)
-target_compile_options(texcube_picture PRIVATE -fexceptions)
-target_compile_options(texcube_platform PRIVATE -fexceptions)
-target_compile_options(texcube_scene PRIVATE -fexceptions)
-target_compile_options(texcube_core PRIVATE -fexceptions)
-target_compile_options(texcube_web PRIVATE -fexceptions)
-target_compile_options(texcube_web_input PRIVATE -fexceptions)
-target_compile_options(texcube_fixed_function PRIVATE -fexceptions)
-
 add_executable(texcube_page app/web_main.cpp)
-target_compile_options(texcube_page PRIVATE -fexceptions)
 set_target_properties(texcube_page PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 target_link_libraries(texcube_page PRIVATE texcube_core texcube_web)
 set(TEXCUBE_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
@@ -91,7 +76,7 @@ add_custom_command(TARGET texcube_page POST_BUILD
 # under node), its manifest, the bundled picture beside it, and the service worker stamped with
 # a hash of the files it caches. script/web copies all of it to out/web.
 add_library(texcube_png STATIC desktop/png_writer.cpp)
-target_include_directories(texcube_png PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+texcube_headers(texcube_png PUBLIC desktop/png_writer.h)
 add_executable(make_icon desktop/make_icon.cpp)
 target_link_libraries(make_icon PRIVATE texcube_bitmap texcube_png)
 # Compiled at once rather than fetched: the node that runs it may have a fetch of its own, which

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/virtual_keys.h"
+#include "keys/virtual_keys.h"
 
 namespace platform::web {
 

@@ -667,7 +667,7 @@ TEST_F(BitmapFiles, OthersMayNotWriteThePictureWhileItIsOpen) {
     return true;
   };
   {
-    bitmap::detail::FileSource source(path);
+    bitmap::FileSource source(path);
     ASSERT_EQ(source.Size(), Plain24().size()) << "the reader did not open the picture";
     EXPECT_FALSE(othersCanOpen(_O_WRONLY)) << "a writer got in while the picture was open";
     EXPECT_TRUE(othersCanOpen(_O_RDONLY)) << "reading alongside must stay allowed";

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "keys/virtual_keys.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/virtual_keys.h"
 #include "tests/support/sdl_dummy.h"
 
 namespace {

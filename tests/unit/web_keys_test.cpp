@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/virtual_keys.h"
+#include "keys/virtual_keys.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Virtual-key codes: the one list of key numbers that every backend translates into and the
 // handlers are written against. Letters and digits are their upper-case character ('A', '0').
+// The platform's numbers (Win32's), kept apart from it so that the scene reads them without it.
 #pragma once
 
 #include <cstdint>
