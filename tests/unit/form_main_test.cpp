@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GLmain.h"
+#include "expected_viewer.h"
 #include "scene/cube.h"
 #include "scene/projection.h"
 #include "tests/support/form_main_fixture.h"
@@ -93,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FormMainOnFake, CreatesItsWindowHiddenAtTheStoredPlace) {
   Start();
-  EXPECT_EQ(fake.createdPlacement.left, 110);
-  EXPECT_EQ(fake.createdPlacement.top, 46);
-  EXPECT_EQ(fake.createdPlacement.width, 648);
-  EXPECT_EQ(fake.createdPlacement.height, 507);
+  EXPECT_EQ(fake.createdPlacement.left, expected::kPlacement.left);
+  EXPECT_EQ(fake.createdPlacement.top, expected::kPlacement.top);
+  EXPECT_EQ(fake.createdPlacement.width, expected::kPlacement.width);
+  EXPECT_EQ(fake.createdPlacement.height, expected::kPlacement.height);
   EXPECT_EQ(fake.createdPlacement.caption, "");
   EXPECT_FALSE(Called(fake.calls, "ShowWindow"));
 }

@@ -20,6 +20,7 @@ import {
 import { readFacePixels } from './face_pixels.mjs';
 import { encodeBmp, positionPicture } from './pictures.mjs';
 import { encodePng } from './png.mjs';
+import { PLACEMENT, faceHalfSize } from './expected.mjs';
 import {
   DISTANCE_STEP, START_DISTANCE, frontFacePixel, frontTexelAt, viewerGeometry,
 } from './viewer.mjs';
@@ -85,8 +86,8 @@ test('the page starts with the picture the right way round, and holds still', as
   console.log(`first frame ${Math.round(startup)} ms after navigation`);
   await runFrames(page, 1);
   const plain = await shot(page, 'plain');
-  assert.equal(plain.width, 648);
-  assert.equal(plain.height, 507);
+  assert.equal(plain.width, PLACEMENT.width);
+  assert.equal(plain.height, PLACEMENT.height);
   const [cx, cy] = geometry.centre;
   for (const { name, dx, dy, rgb } of tellingPixels) {
     const got = plain.rgb(cx + dx, cy + dy);
@@ -182,9 +183,8 @@ function faceWidth(frame, geometry) {
   return right - left + 1;
 }
 
-// At distance d the face (two units wide, its front one unit nearer) spans 2 h 4 / (d - 1).
-const expectedFaceWidth = (geometry, distance) =>
-  (2 * geometry.halfSize * (START_DISTANCE - 1)) / (distance - 1);
+// At distance d the face spans twice its half size there.
+const expectedFaceWidth = (geometry, distance) => 2 * faceHalfSize(geometry.height, distance);
 
 test('Page Down moves the cube away and Page Up nearer, the face as wide as its distance says', async () => {
   const { page, geometry } = await startViewer('position/');
@@ -595,15 +595,16 @@ test('on a 2x screen the drawing buffer has twice the CSS pixels, and follows th
       `not the checkerboard: ${(100 * share.black).toFixed(0)} % black, ${(100 * share.white).toFixed(0)} % white (${name})`);
   };
 
-  assert.deepEqual(await sizes(), { buffer: [1296, 1014], css: [648, 507] });
+  const css = [PLACEMENT.width, PLACEMENT.height];
+  assert.deepEqual(await sizes(), { buffer: css.map((side) => 2 * side), css });
   await sharp('scale-2');
   // Back to a plain screen: the buffer follows, and the cube is drawn over the whole of it.
   await setScale(session, 1);
   // Media queries and layout are looked at again as the browser renders: a few frames of its own.
   await page.evaluate(() => window.frameGate.browserFrames(3));
-  await waitUntil(page, 'a drawing buffer of 648 by 507 at scale 1',
-    () => canvas.width === 648 && canvas.height === 507);
-  assert.deepEqual((await sizes()).css, [648, 507], 'the CSS size changed at scale 1');
+  await waitUntil(page, `a drawing buffer of ${css[0]} by ${css[1]} at scale 1`,
+    ([width, height]) => canvas.width === width && canvas.height === height, css);
+  assert.deepEqual((await sizes()).css, css, 'the CSS size changed at scale 1');
   await sharp('scale-1-after-2');
   await page.close();
 });
