@@ -10,7 +10,7 @@ import pytest
 from PIL import Image, ImageChops
 
 from harness import placement
-from harness.expected import CUBE, pixels_per_unit
+from harness.expected import CUBE, pixels_per_unit, said_at_startup
 from harness.effects import KEY_CASES, Running, activity_over
 from harness.pictures import (BLACK, WHITE, WIDE_QUARTERS_FACE, YELLOW, bundled_picture_faults,
                               centroid, close_to, grey_share, quarters, upright_face_faults)
@@ -27,8 +27,7 @@ STORED_SIZE = (f"--width={placement.WIDTH}", f"--height={placement.HEIGHT}")
 # zenity's dialog in GTK's light grey: 246 245 244 with GTK 3, 250 250 250 with GTK 4.
 DIALOG_GREY = (248, 247, 247)
 # Without texture1.bmp: why, then the message the user answers, each once.
-MISSING_PICTURE = ["texcube: cannot read texture1.bmp: the file cannot be opened or read",
-                   "texcube: GL initialization failed."]
+MISSING_PICTURE = said_at_startup("NoTexture")
 
 
 @pytest.fixture

@@ -1,17 +1,25 @@
 // What the page tests know of the viewer itself: how its keys move the cube (scene/controls.h)
 // and where the cube lands on the canvas (the cube's figures in tests/expected/viewer.json).
-import { CUBE, faceHalfSize, pixelsPerUnit } from './expected.mjs';
+import { CUBE, faceHalfSize, pixelsPerUnit, readExpected } from './expected.mjs';
 
-// Each press of an arrow adds 0.01 degree a frame to the spin about its axis; Page Up and Page
-// Down move the cube 0.02 nearer or farther.
-export const SPIN_STEP = 0.01;
-export const DISTANCE_STEP = 0.02;
+// The keys and what each does (tests/expected/keys.json), shared with the desktop's tests.
+export const KEY_TABLE = readExpected('keys.json');
+
+// Each press of an arrow adds SPIN_STEP degrees a frame to the spin about its axis; Page Up and
+// Page Down move the cube DISTANCE_STEP nearer or farther.
+export const SPIN_STEP = KEY_TABLE.spinStep;
+export const DISTANCE_STEP = KEY_TABLE.distanceStep;
 export const START_DISTANCE = CUBE.startDistance;
 
+// A key of the table by the browser's name for it.
+export const browserKey = (name) => KEY_TABLE.keys[name].browser;
+
 // The arrows that spin the cube about x (angleX) and y (angleY), by the sign of the spin.
+const spinKey = (axis, sign) => browserKey(
+  KEY_TABLE.checks.find((row) => row.does === 'spins' && row.axis === axis && row.sign === sign).key);
 const SPIN_KEYS = {
-  x: { more: 'ArrowDown', less: 'ArrowUp' },
-  y: { more: 'ArrowRight', less: 'ArrowLeft' },
+  x: { more: spinKey('x', 1), less: spinKey('x', -1) },
+  y: { more: spinKey('y', 1), less: spinKey('y', -1) },
 };
 
 // The keys that turn the cube from the start to (angleX, angleY), each angle the shorter way

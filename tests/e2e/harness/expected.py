@@ -27,3 +27,19 @@ def face_half_size(client_height, distance=CUBE["startDistance"]):
     """Pixels from the centre of a client area `client_height` high to the edge of the face that
     faces the eye, the cube `distance` away: the face lies half a side nearer."""
     return pixels_per_unit(client_height) * CUBE["halfSide"] / (distance - CUBE["halfSide"])
+
+
+STARTUP = read("startup.json")
+
+
+def startup_row(name):
+    """A row of the start-up failure matrix."""
+    return next(row for row in STARTUP["rows"] if row["name"] == name)
+
+
+def said_at_startup(name):
+    """What the viewer writes to standard error for a row of the matrix: its reason, if it has
+    one, then each message's text."""
+    row = startup_row(name)
+    reason = [f"texcube: {row['reason']}"] if "reason" in row else []
+    return reason + [f"texcube: {message['text']}" for message in row["messages"]]
