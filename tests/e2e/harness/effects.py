@@ -2,7 +2,9 @@
 window manager, or filling weston's output. One table of cases (KEY_CASES) that each desktop's tests
 run on their own viewer, built from the shared table tests/expected/keys.json; and what the viewer
 does while it should rest."""
+import functools
 import os
+
 from . import placement
 from .expected import read
 from .pictures import BLACK, YELLOW, centroid, close_to, contrast, telling_pixels
@@ -42,55 +44,47 @@ class Running:
         return wait_until(same, f"the picture to stand still ({name})", 20, interval=0)
 
 
-def lights_the_front_face(key):
-    """The check for the light key: the front face lit, then the picture as it was."""
-    def check(run):
-        marker = run.layout.marker
-        plain = run.settled("plain")
-        run.press(key)
-        lit = run.wait_for("lit", lambda s: s.at(*marker) != YELLOW, f"{key} to change the front face")
-        assert close_to(lit.at(*marker), LIT_YELLOW, 3), \
-            f"the lit marker is {lit.at(*marker)}, not {LIT_YELLOW} ({lit})"
-        run.press(key)
-        unlit = run.wait_for("unlit", lambda s: s.at(*marker) == YELLOW,
-                             f"{key} again to put the light out")
-        assert run.settled("unlit").image.tobytes() == plain.image.tobytes(), \
-            f"{key} again did not restore the picture ({unlit})"
-    return check
+def lights_the_front_face(run, key):
+    """The light key: the front face lit, then the picture as it was."""
+    marker = run.layout.marker
+    plain = run.settled("plain")
+    run.press(key)
+    lit = run.wait_for("lit", lambda s: s.at(*marker) != YELLOW, f"{key} to change the front face")
+    assert close_to(lit.at(*marker), LIT_YELLOW, 3), \
+        f"the lit marker is {lit.at(*marker)}, not {LIT_YELLOW} ({lit})"
+    run.press(key)
+    unlit = run.wait_for("unlit", lambda s: s.at(*marker) == YELLOW,
+                         f"{key} again to put the light out")
+    assert run.settled("unlit").image.tobytes() == plain.image.tobytes(), \
+        f"{key} again did not restore the picture ({unlit})"
 
 
-def steps_through_the_filters(key):
-    """The check for the filter key: crisp, blurred, blurred, crisp again."""
-    def check(run):
-        box = run.layout.checkerboard
-        plain = run.settled("nearest")
-        nearest = contrast(plain.image, box)
-        assert nearest > 100, \
-            f"the checkerboard is not crisp with the nearest texel ({nearest:.0f}, {plain})"
-        run.press(key)
-        run.wait_for("linear", lambda s: contrast(s.image, box) < nearest / 2,
-                     f"{key} to blur the checkerboard (linear filtering)")
-        # Mipmaps may look just like linear filtering at this size: blurred, whichever it shows.
-        run.press(key)
-        run.frames.wait_frames(5, f"frames after {key} again")
-        mipmapped = run.settled("mipmapped")
-        assert contrast(mipmapped.image, box) < nearest / 2, f"{key} again made it crisp ({mipmapped})"
-        # Only the third press brings the nearest texel back: two filters would be crisp at the
-        # second and blurred here.
-        run.press(key)
-        crisp = run.wait_for("nearest-again", lambda s: contrast(s.image, box) > nearest - 1,
-                             f"a third {key} to make the checkerboard crisp again")
-        assert run.settled("nearest-again").image.tobytes() == plain.image.tobytes(), \
-            f"three presses of {key} did not come back to the first picture ({crisp})"
-    return check
+def steps_through_the_filters(run, key):
+    """The filter key: crisp, blurred, blurred, crisp again."""
+    box = run.layout.checkerboard
+    plain = run.settled("nearest")
+    nearest = contrast(plain.image, box)
+    assert nearest > 100, \
+        f"the checkerboard is not crisp with the nearest texel ({nearest:.0f}, {plain})"
+    run.press(key)
+    run.wait_for("linear", lambda s: contrast(s.image, box) < nearest / 2,
+                 f"{key} to blur the checkerboard (linear filtering)")
+    # Mipmaps may look just like linear filtering at this size: blurred, whichever it shows.
+    run.press(key)
+    run.frames.wait_frames(5, f"frames after {key} again")
+    mipmapped = run.settled("mipmapped")
+    assert contrast(mipmapped.image, box) < nearest / 2, f"{key} again made it crisp ({mipmapped})"
+    # Only the third press brings the nearest texel back: two filters would be crisp at the
+    # second and blurred here.
+    run.press(key)
+    crisp = run.wait_for("nearest-again", lambda s: contrast(s.image, box) > nearest - 1,
+                         f"a third {key} to make the checkerboard crisp again")
+    assert run.settled("nearest-again").image.tobytes() == plain.image.tobytes(), \
+        f"three presses of {key} did not come back to the first picture ({crisp})"
 
 
-def shows_the_far_faces_through(key):
-    """The check for the blending key: the far faces through the front one, then hidden again."""
-    return lambda run: _shows_the_far_faces_through(run, key)
-
-
-def _shows_the_far_faces_through(run, key):
+def shows_the_far_faces_through(run, key):
+    """The blending key: the far faces through the front one, then hidden again."""
     layout = run.layout
     plain = run.settled("opaque")
     run.press(key)
@@ -161,9 +155,9 @@ def _case(row):
     if row["does"] == "spins":
         direction = (row["sign"], 0) if row["axis"] == "y" else (0, row["sign"])
         return arrow_spins_the_cube_its_way(_x11(row["key"]), _x11(row["stop"]), direction)
-    makers = {"lights": lights_the_front_face, "filters": steps_through_the_filters,
+    checks = {"lights": lights_the_front_face, "filters": steps_through_the_filters,
               "blends": shows_the_far_faces_through}
-    return makers[row["does"]](_x11(row["key"]))
+    return functools.partial(checks[row["does"]], key=_x11(row["key"]))
 
 
 # (test id, check(run)): what each key does, from the picture at the start.
