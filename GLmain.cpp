@@ -13,6 +13,7 @@
 #include "scene/pointer.h"
 #include "scene/projection.h"
 #include "scene/textures.h"
+#include "stored_placement.h"
 
 using scene::ApplyKey;
 using scene::ApplyProjection;
@@ -30,8 +31,11 @@ using platform::FormDescription;
 using platform::WindowPlacement;
 
 const FormDescription<TFormMain> kStoredDescription{
-    .placement =
-        WindowPlacement{.left = 110, .top = 46, .width = 648, .height = 507, .caption = ""},
+    .placement = WindowPlacement{.left = stored::kMainForm.left,
+                                 .top = stored::kMainForm.top,
+                                 .width = stored::kMainForm.width,
+                                 .height = stored::kMainForm.height,
+                                 .caption = ""},
     .OnCreate = &TFormMain::FormCreate,
     .OnDestroy = &TFormMain::FormDestroy,
     .OnKeyDown = &TFormMain::FormKeyDown,

@@ -1,7 +1,7 @@
 // The yardstick for the frame-loop and start-up benchmarks: the least program that shows the
 // viewer's scene on the same stack (SDL2 window, the same GL request, the same textures and
 // fixed-function state, the same 24-vertex pass) with nothing of the viewer's own layers: it
-// reads only the scene's table of constant data.
+// reads only the scene's table of constant data and the form's stored placement.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL.h>
@@ -17,15 +17,15 @@
 #include "bench/frame_clock.h"
 #include "bench/loop_options.h"
 #include "scene/cube_data.h"
+#include "stored_placement.h"
 
 namespace {
 
 constexpr std::size_t kTextureSize = 256;
 constexpr GLsizei kSide = kTextureSize;
 constexpr float kSpinStep = 0.01f;
-constexpr float kDistance = -5.0f;
 // The viewer's stored placement: the outer frame's corner and size.
-constexpr int kFrameLeft = 110, kFrameTop = 46, kFrameWidth = 648, kFrameHeight = 507;
+constexpr stored::Placement kFrame = stored::kMainForm;
 
 float Wrap(float degrees) {
   float wrapped = std::fmod(degrees, 360.0f);
@@ -94,14 +94,15 @@ void SetState(const bench::LoopOptions& options, int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(45.0, static_cast<float>(width) / static_cast<float>(height), 0.1f, 100.0);
+  gluPerspective(scene::kFieldOfViewDegrees, static_cast<float>(width) / static_cast<float>(height),
+                 scene::kNearPlane, scene::kFarPlane);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 
 void DrawCube(GLuint texture, float angleX, float angleY) {
   glLoadIdentity();
-  glTranslatef(0.0f, 0.0f, kDistance);
+  glTranslatef(0.0f, 0.0f, -scene::kStartDistance);
   glRotatef(angleX, 1.0f, 0.0f, 0.0f);
   glRotatef(angleY, 0.0f, 1.0f, 0.0f);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -138,15 +139,15 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-  SDL_Window* window = SDL_CreateWindow("bare loop", kFrameLeft, kFrameTop, kFrameWidth,
-                                        kFrameHeight, SDL_WINDOW_OPENGL);
+  SDL_Window* window = SDL_CreateWindow("bare loop", kFrame.left, kFrame.top, kFrame.width,
+                                        kFrame.height, SDL_WINDOW_OPENGL);
   // As for the viewer, the placement is the outer frame: where the system draws one around the
   // window (Windows), the picture gets what is left inside it, so that both draw the same pixels.
   int top = 0, left = 0, bottom = 0, right = 0;
   if (window != nullptr && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
       (top | left | bottom | right) != 0) {
-    SDL_SetWindowSize(window, kFrameWidth - left - right, kFrameHeight - top - bottom);
-    SDL_SetWindowPosition(window, kFrameLeft + left, kFrameTop + top);
+    SDL_SetWindowSize(window, kFrame.width - left - right, kFrame.height - top - bottom);
+    SDL_SetWindowPosition(window, kFrame.left + left, kFrame.top + top);
   }
   SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
   if (context == nullptr) {

@@ -1,5 +1,6 @@
-// The cube's geometry and its light as plain constant data: no OpenGL, no code. The scene draws
-// from it, and the benchmarks' bare loop reads the same table without any of the viewer's code.
+// The cube's geometry, how the eye sees it at the start, and its light, as plain constant data: no
+// OpenGL, no code. The scene draws from it, and the benchmarks' bare loop reads the same table
+// without any of the viewer's code.
 #pragma once
 
 #include <array>
@@ -33,6 +34,13 @@ inline constexpr std::array<CubeFace, 6> kCubeFaces{{
     {{-1, 0, 0}, {{{0, 0, -1, -1, -1}, {1, 0, -1, -1,  1}, {1, 1, -1,  1,  1}, {0, 1, -1,  1, -1}}}},
 }};
 // clang-format on
+
+// The eye looks down -z at the cube's centre from this far at the start, through a perspective
+// of this vertical field of view, between these planes.
+inline constexpr float kStartDistance = 5.0f;
+inline constexpr double kFieldOfViewDegrees = 45.0;
+inline constexpr float kNearPlane = 0.1f;  // passed widened to double, as 0.10000000149011612
+inline constexpr double kFarPlane = 100.0;
 
 inline constexpr std::array<float, 4> kLightAmbient{0.5f, 0.5f, 0.5f, 1.0f};
 inline constexpr std::array<float, 4> kLightDiffuse{1.0f, 1.0f, 1.0f, 1.0f};

@@ -1,11 +1,9 @@
 // The viewport and perspective projection that follow the window's client size.
 #pragma once
 
-namespace scene {
+#include "scene/cube_data.h"  // the field of view and the near and far planes
 
-inline constexpr double kFieldOfViewDegrees = 45.0;
-inline constexpr float kNearPlane = 0.1f;  // passed widened to double, as 0.10000000149011612
-inline constexpr double kFarPlane = 100.0;
+namespace scene {
 
 struct ViewProjection {
   int viewportWidth = 0;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "scene/cube_data.h"
+
 namespace bitmap {
 class TBitmap;
 }
@@ -28,4 +30,4 @@ struct SceneState {
 
 // The cube's translation along z in eye space. Module-level, not part of any form.
 extern float zOffset;
-inline constexpr float kInitialZOffset = -5.0f;
+inline constexpr float kInitialZOffset = -scene::kStartDistance;

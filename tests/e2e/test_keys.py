@@ -3,7 +3,8 @@ the picture, checked where it shows (the table of harness/effects.py, shared wit
 desktops' tests), with frames counted as the server sees them drawn."""
 import pytest
 
-from harness.effects import KEY_CASES
+from harness.effects import KEY_CASES, KEYS
+from harness.expected import CUBE
 from harness.pictures import brightness, bundled_picture_faults, extent
 from harness.scene import CENTRE
 
@@ -43,13 +44,14 @@ def test_page_up_and_down_move_the_cube_nearer_and_farther(running):
     _, _, run = running
     row = run.layout.marker[1]
     start = extent(run.settled("start-distance").image, row)
-    # 0.02 a press: 50 presses of Page Down put the front face at depth 5 instead of 4, a fifth
-    # smaller.
+    # 50 presses of Page Down put the front face at depth 5 instead of 4, a fifth smaller.
+    depth = CUBE["startDistance"] - CUBE["halfSide"]
+    ratio = depth / (depth + 50 * KEYS["distanceStep"])
     run.press(*["Next"] * 50, delay=0.002)
     run.frames.wait_frames(5, "frames after Page Down")
     farther = extent(run.settled("farther").image, row)
     width, width_farther = start[1] - start[0], farther[1] - farther[0]
-    assert width_farther == pytest.approx(width * 4 / 5, abs=4), (start, farther)
+    assert width_farther == pytest.approx(width * ratio, abs=4), (start, farther)
 
     # 250 presses of Page Up: at distance 1 the near plane cuts the cube and faces fill the window.
     run.press(*["Prior"] * 250, delay=0.002)

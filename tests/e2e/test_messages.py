@@ -3,24 +3,35 @@ dialog (no fonts), or neither (standard error only). Each is modal: nothing goes
 answered, and then the viewer goes on as specified for that message."""
 import pytest
 
+from harness.expected import STARTUP, said_at_startup, startup_row
 from harness.pictures import WHITE, YELLOW, bundled_picture_faults, close_to
 from harness.scene import CENTRE, MARKER
 from harness.waiting import holds_throughout
 
-MISSING = "texcube: GL initialization failed."
-MISSING_REASON = "texcube: cannot read texture1.bmp: the file cannot be opened or read"
+# The rows of the start-up failure matrix a real display gives: no texture1.bmp, and no OpenGL.
+MISSING_REASON, MISSING = said_at_startup("NoTexture")
+WITHOUT_OPENGL = startup_row("DisplayWithoutOpenGL")
+EXIT_STATUS = STARTUP["exitStatus"]
 NO_BOX = "texcube: cannot show the message box ("
+
+
+def box_title(message):
+    """A MessageBoxA's caption, or the viewer's title on a ShowMessage."""
+    return message["caption"] or "texcube"
+
+
+MISSING_TITLE = box_title(startup_row("NoTexture")["messages"][0])
 
 
 @pytest.mark.parametrize("message_path", ["x11", "zenity"])
 def test_without_the_picture_one_message_then_a_white_cube(make_desktop, message_path):
     desktop = make_desktop(message_path=message_path)
     viewer = desktop.start_viewer(texture=None)
-    box = desktop.screen.wait_for_window("the message", title="texcube")
+    box = desktop.screen.wait_for_window("the message", title=MISSING_TITLE)
     # Modal: while the box is up, the viewer's own window stays hidden.
     assert holds_throughout(lambda: [w for w in desktop.screen.find(pid=viewer.pid) if w != box] == [],
                             1.5), "the viewer's window showed before its message was answered"
-    desktop.answer_message("texcube")
+    desktop.answer_message(MISSING_TITLE)
     window = desktop.viewer_window(viewer)
     frames = desktop.frames(window)
     frames.wait_frames(5, "frames after the message")
@@ -29,7 +40,7 @@ def test_without_the_picture_one_message_then_a_white_cube(make_desktop, message
     assert viewer.said(own=message_path == "zenity") == [MISSING_REASON, MISSING], \
         "the reason, then the message once"
     desktop.screen.key("Escape")
-    assert viewer.wait_exit() == 0
+    assert viewer.wait_exit() == EXIT_STATUS
 
 
 def test_with_no_way_to_show_a_message_it_says_why_and_goes_on(make_desktop):
@@ -44,7 +55,7 @@ def test_with_no_way_to_show_a_message_it_says_why_and_goes_on(make_desktop):
     assert len(reasons) == 1 and "install zenity, or the X core fonts" in reasons[0], said
     assert said[0] == MISSING_REASON and len(said) == 3, said
     desktop.screen.key("Escape")
-    assert viewer.wait_exit() == 0
+    assert viewer.wait_exit() == EXIT_STATUS
 
 
 def test_with_the_picture_no_message_and_the_picture_the_right_way_round(desktop):
@@ -56,23 +67,24 @@ def test_with_the_picture_no_message_and_the_picture_the_right_way_round(desktop
     assert bundled_picture_faults(shot, CENTRE) == []
     assert viewer.said() == []
     desktop.screen.close_request(window)
-    assert viewer.wait_exit() == 0
+    assert viewer.wait_exit() == EXIT_STATUS
 
 
 def test_without_opengl_two_messages_in_order_then_a_window_that_takes_keys(make_desktop):
     from harness import placement
     desktop = make_desktop(xvfb_args=("-extension", "GLX"))
     viewer = desktop.start_viewer()
-    desktop.screen.wait_for_window("the first message", title="Error")
+    first, second = (box_title(message) for message in WITHOUT_OPENGL["messages"])
+    desktop.screen.wait_for_window("the first message", title=first)
     # Modal: while the first box is up the second may not come, however long it stays.
-    assert holds_throughout(lambda: desktop.screen.find(title="texcube") == [], 1.5), \
+    assert holds_throughout(lambda: desktop.screen.find(title=second) == [], 1.5), \
         "the second message came before the first was answered"
-    desktop.answer_message("Error")
-    desktop.answer_message("texcube")
+    desktop.answer_message(first)
+    desktop.answer_message(second)
     window = desktop.viewer_window(viewer)
     assert desktop.screen.geometry(window) == (placement.LEFT, placement.TOP, placement.WIDTH,
                                                placement.HEIGHT)
-    expected = ["texcube: ChoosePixelFormat failed", "texcube: :-)~ hRC == NULL"]
+    expected = said_at_startup("DisplayWithoutOpenGL")
     shown = [line for line in viewer.said() if not line.startswith("texcube: no OpenGL surface matches: ")]
     assert shown == expected
 
@@ -80,6 +92,6 @@ def test_without_opengl_two_messages_in_order_then_a_window_that_takes_keys(make
     desktop.screen.focus(window)
     desktop.screen.key("F1", "F2", "F3", "Prior", "Next", "Up", "Down", "Left", "Right")
     desktop.screen.close_request(window)
-    assert viewer.wait_exit() == 0
+    assert viewer.wait_exit() == EXIT_STATUS
     shown = [line for line in viewer.said() if not line.startswith("texcube: no OpenGL surface matches: ")]
     assert shown == expected, "more messages while running or closing"

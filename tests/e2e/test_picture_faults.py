@@ -8,6 +8,7 @@ import struct
 
 import pytest
 
+from harness.expected import said_at_startup
 from harness.pictures import BLACK, WHITE, YELLOW, close_to
 from harness.scene import CENTRE
 from harness.viewer import TEXTURE
@@ -52,6 +53,8 @@ BUNDLED_FACE = [(-115, 115, YELLOW), (-76, -24, (255, 0, 0)), (115, -115, (255, 
 BOTTOM_HALF_FACE = [(-115, 115, BLACK), (-76, -24, BLACK), (115, 115, WHITE), (115, -115, (255, 0, 255))]
 
 UNREADABLE = "the file cannot be opened or read"
+# A refused picture ends as texture1.bmp missing does: that row's message.
+REFUSED = said_at_startup("NoTexture")[-1]
 # name, the reader's refusal (None: read without a word), what the front face shows
 CASES = [
     ("bundled", None, BUNDLED_FACE),
@@ -104,8 +107,8 @@ def test_a_broken_picture_is_refused_or_read_never_a_crash(desktop, another_user
     if reason is None:
         assert said == [], f"{name}: unexpected messages"
     else:
-        assert said == [f"texcube: cannot read texture1.bmp: {reason}",
-                        "texcube: GL initialization failed."], f"{name}: said {said}"
+        assert said == [f"texcube: cannot read texture1.bmp: {reason}", REFUSED], \
+            f"{name}: said {said}"
     desktop.screen.key("Escape")
     assert viewer.wait_exit() == 0
 

@@ -10,6 +10,7 @@ import pytest
 from PIL import Image, ImageChops
 
 from harness import placement
+from harness.expected import CUBE, pixels_per_unit, said_at_startup
 from harness.effects import KEY_CASES, Running, activity_over
 from harness.pictures import (BLACK, WHITE, WIDE_QUARTERS_FACE, YELLOW, bundled_picture_faults,
                               centroid, close_to, grey_share, quarters, upright_face_faults)
@@ -26,8 +27,7 @@ STORED_SIZE = (f"--width={placement.WIDTH}", f"--height={placement.HEIGHT}")
 # zenity's dialog in GTK's light grey: 246 245 244 with GTK 3, 250 250 250 with GTK 4.
 DIALOG_GREY = (248, 247, 247)
 # Without texture1.bmp: why, then the message the user answers, each once.
-MISSING_PICTURE = ["texcube: cannot read texture1.bmp: the file cannot be opened or read",
-                   "texcube: GL initialization failed."]
+MISSING_PICTURE = said_at_startup("NoTexture")
 
 
 @pytest.fixture
@@ -271,13 +271,14 @@ class TestScaledOutput:
 
 def marker_turned(layout, degrees):
     """Where the front face's yellow marker (its centre at x = y = -0.75 on the face at z = 1)
-    lands in a picture of `layout` once the cube has turned `degrees` about y, at distance 5 with a
-    45 degree field of view."""
+    lands in a picture of `layout` once the cube has turned `degrees` about y, at the start
+    distance under the field of view."""
     angle = math.radians(degrees)
     x = -0.75 * math.cos(angle) + math.sin(angle)
     z = 0.75 * math.sin(angle) + math.cos(angle)
-    per_unit = layout.height / 2 / math.tan(math.radians(22.5))
-    return (layout.centre[0] + x / (5 - z) * per_unit, layout.centre[1] + 0.75 / (5 - z) * per_unit)
+    per_unit = pixels_per_unit(layout.height)
+    depth = CUBE["startDistance"] - z
+    return (layout.centre[0] + x / depth * per_unit, layout.centre[1] + 0.75 / depth * per_unit)
 
 
 def _cannot(why):

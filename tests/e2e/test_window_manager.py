@@ -6,13 +6,13 @@ minimise), and the places in the picture follow the client area the frame leaves
 import pytest
 
 from harness import placement
+from harness.expected import said_at_startup
 from harness.effects import KEY_CASES, Running, activity_over
 from harness.pictures import BLACK, WHITE, YELLOW, bundled_picture_faults
 from harness.scene import Layout
 
 # Without texture1.bmp: why, then the message the user answers, each once.
-MISSING_PICTURE = ["texcube: cannot read texture1.bmp: the file cannot be opened or read",
-                   "texcube: GL initialization failed."]
+MISSING_PICTURE = said_at_startup("NoTexture")
 
 
 def framed(desktop, viewer):

@@ -15,6 +15,7 @@ import shutil
 import pytest
 
 from harness import placement, wine as wine_harness
+from harness.expected import said_at_startup
 from harness.effects import KEY_CASES
 from harness.pictures import (BLACK, WHITE, WIDE_QUARTERS_FACE, YELLOW, bundled_picture_faults,
                               quarters, upright_face_faults)
@@ -26,8 +27,7 @@ from harness.xdnd import XdndSource
 VERSION = os.environ.get("VERSION")
 
 # Without texture1.bmp: why, then the message the user answers, each once.
-MISSING_PICTURE = ["texcube: cannot read texture1.bmp: the file cannot be opened or read",
-                   "texcube: GL initialization failed."]
+MISSING_PICTURE = said_at_startup("NoTexture")
 
 
 @pytest.fixture

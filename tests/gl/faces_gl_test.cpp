@@ -8,12 +8,12 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "expected_viewer.h"
 #include "scene/controls.h"
 #include "scene/frame.h"
 #include "tests/support/gl_fixture.h"
@@ -99,7 +99,7 @@ TEST_P(EveryFace, ShowsThePictureTheRightWayRoundAndLitByItsNormal) {
 
   const double cx = FormMain->ClientWidth() / 2.0;
   const double cy = FormMain->ClientHeight() / 2.0;
-  const double halfSize = FormMain->ClientHeight() / 2.0 / (4.0 * std::tan(std::numbers::pi / 8));
+  const double halfSize = expected::FaceHalfSize(FormMain->ClientHeight());
   for (const Probe& p : table.probes) {
     FormMain->angleX = p.angleX;
     FormMain->angleY = p.angleY;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "expected_viewer.h"
 #include "scene/frame.h"
 #include "tests/support/gl_fixture.h"
 
@@ -89,17 +90,20 @@ TEST_F(FormMainOnDisplay, FirstResizeSetsViewportAndProjectionFromTheClientSize)
   const int height = FormMain->ClientHeight();
   // The stored placement is the outer frame; the client area is what the frame leaves of it.
   const auto frame = sdl->GetFrameBorders(FormMain->Handle());
-  EXPECT_EQ(width, 648 - frame.left - frame.right);
-  EXPECT_EQ(height, 507 - frame.top - frame.bottom);
+  EXPECT_EQ(width, expected::kPlacement.width - frame.left - frame.right);
+  EXPECT_EQ(height, expected::kPlacement.height - frame.top - frame.bottom);
 
   std::array<GLint, 4> viewport{};
   glGetIntegerv(GL_VIEWPORT, viewport.data());
   EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, width, height}));
 
   const double aspect = static_cast<float>(width) / static_cast<float>(height);
-  const auto expected = Perspective(45.0, aspect, static_cast<double>(0.1f), 100.0);
+  // The near plane goes to GLU as a float widened to double.
+  const auto perspective = Perspective(
+      expected::kFieldOfViewDegrees, aspect,
+      static_cast<double>(static_cast<float>(expected::kNearPlane)), expected::kFarPlane);
   const auto projection = Matrix(GL_PROJECTION_MATRIX);
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(projection[i], expected[i], 1e-6) << "element " << i;
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(projection[i], perspective[i], 1e-6) << "element " << i;
 
   GLint mode = 0;
   glGetIntegerv(GL_MATRIX_MODE, &mode);
@@ -108,7 +112,7 @@ TEST_F(FormMainOnDisplay, FirstResizeSetsViewportAndProjectionFromTheClientSize)
 
 TEST_F(FormMainOnDisplay, TheFrontFaceSquarelyFacesTheEyeAtTheStart) {
   scene::RenderFrame(*FormMain);
-  // At distance 4 a face of half-size 1 spans 1/(4 tan 22.5deg) of the half height: +-153 px.
+  // The face spans expected::FaceHalfSize either side of the centre: +-153 px at the stored size.
   const int cx = FormMain->ClientWidth() / 2;
   const int cy = FormMain->ClientHeight() / 2;
   struct Probe {

@@ -7,15 +7,20 @@ source tests/support/xvfb.sh
 # fail, wait_for, entry_key, pixels, close_to: shared with the package's own tests.
 source debian/tests/screen.sh
 
-# Where the viewer puts its window (the program's own source says), and so the front face's
-# centre at the start and the bundled picture's yellow top-left marker on it (a quarter turn
-# counter-clockwise: the face's lower left). The telling pixels are given for this window.
-read -r LEFT TOP WIDTH HEIGHT < <(sed -nE \
-  's/.*WindowPlacement\{\.left = ([0-9]+), \.top = ([0-9]+), \.width = ([0-9]+), \.height = ([0-9]+).*/\1 \2 \3 \4/p' \
-  GLmain.cpp)
-[[ -n "${HEIGHT:-}" ]] || fail "no stored WindowPlacement in GLmain.cpp"
+# Where the viewer puts its window (the tests' own statement of it, tests/expected/viewer.json,
+# one field a line), and so the front face's centre at the start and the bundled picture's
+# yellow top-left marker on it (a quarter turn counter-clockwise: the face's lower left). The
+# telling pixels are given for this window.
+placement_field() {
+  sed -nE "/\"placement\"/,/\}/s/^ *\"$1\": ([0-9]+),?$/\1/p" tests/expected/viewer.json
+}
+LEFT=$(placement_field left) TOP=$(placement_field top)
+WIDTH=$(placement_field width) HEIGHT=$(placement_field height)
+[[ -n "$LEFT" && -n "$TOP" && -n "$WIDTH" && -n "$HEIGHT" ]] ||
+  fail "no placement in tests/expected/viewer.json"
 CENTRE_X=$((LEFT + WIDTH / 2))
 CENTRE_Y=$((TOP + HEIGHT / 2))
+IFS='|' read -r _ MARKER_DX MARKER_DY _ < <(grep '^yellow top-left marker|' tests/e2e/telling_pixels.txt)
 
 # start_display: a private Xvfb for this shell; sets DISPLAY.
 start_display() {
@@ -56,7 +61,7 @@ viewer_window_shown() {
 marker_shown() {
   SHOT=$ARTIFACTS/from-entry.png
   import -window root "$SHOT" 2>/dev/null || return 1
-  close_to "$(pixels "$SHOT" "$((CENTRE_X - 115)) $((CENTRE_Y + 115))")" "255 255 0"
+  close_to "$(pixels "$SHOT" "$((CENTRE_X + MARKER_DX)) $((CENTRE_Y + MARKER_DY))")" "255 255 0"
 }
 
 # expect_bundled_picture FILE: the bundled picture shows on the front face the right way round, at

@@ -27,7 +27,8 @@ class FormMainOnFake : public ::testing::Test {
 
   TextureDir folder;  // the working directory, with a small grey texture in it
   FakePlatform fake;
-  platform::TApplication app{fake, "Texcube"};
+  static constexpr const char* kTitle = "Texcube";  // the application's, so its messages'
+  platform::TApplication app{fake, kTitle};
 };
 
 }  // namespace testing_support

@@ -7,16 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "GLmain.h"
+#include "expected_viewer.h"
 #include "platform/application.h"
 #include "platform/sdl/sdl_platform.h"
 #include "tests/support/recording_platform.h"
@@ -105,11 +104,10 @@ class FormMainOnDisplay : public ::testing::Test {
   }
 
   // Offsets from the client centre to just inside the front face's corners at the start.
-  // At distance 4 a face of half-size 1 spans 1/(4 tan 22.5deg) of the client's half height; a
-  // few pixels in from that, whatever height the window system's frame leaves the client area.
+  // A few pixels in from the face's edge, whatever height the window system's frame leaves the
+  // client area.
   static int InsideFace() {
-    const double halfSpan = FormMain->ClientHeight() / 2.0 / (4.0 * std::tan(std::numbers::pi / 8));
-    return static_cast<int>(halfSpan) - 8;
+    return static_cast<int>(expected::FaceHalfSize(FormMain->ClientHeight())) - 8;
   }
 
   TextureDir folder;

@@ -9,9 +9,16 @@
 #include <vector>
 
 #include "GLmain.h"
+#include "expected_startup.h"
+#include "expected_viewer.h"
 #include "scene/cube.h"
 #include "scene/projection.h"
 #include "tests/support/form_main_fixture.h"
+
+namespace expected {
+// Found by gtest through the row's own namespace.
+void PrintTo(const StartupRow& row, std::ostream* out) { *out << row.name; }
+}  // namespace expected
 
 namespace {
 
@@ -22,81 +29,59 @@ bool Called(const Strings& calls, const std::string& call) {
   return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
-struct StartupCase {
-  const char* name;
-  bool failChoose = false;
-  bool failSet = false;
-  bool failCreate = false;
-  bool failMakeCurrent = false;
-  bool textureMissing = false;
-  Strings messages;
-};
+using expected::StartupRow;
 
-void PrintTo(const StartupCase& c, std::ostream* out) { *out << c.name; }
+bool Fails(const StartupRow& row, const std::string& step) {
+  return std::find(row.fails.begin(), row.fails.end(), step) != row.fails.end();
+}
 
-class StartupTest : public FormMainOnFake, public ::testing::WithParamInterface<StartupCase> {};
+// The row's messages as the fake records them: a MessageBoxA with its caption, a ShowMessage
+// with the application's title.
+Strings RecordedMessages(const StartupRow& row, const std::string& title) {
+  Strings recorded;
+  for (const expected::StartupMessage& m : row.messages) {
+    recorded.push_back(m.caption.empty() ? "ShowMessage:" + m.text + "|" + title
+                                         : "MessageBoxA:" + m.text + "|" + m.caption);
+  }
+  return recorded;
+}
+
+class StartupTest : public FormMainOnFake, public ::testing::WithParamInterface<StartupRow> {};
 
 TEST_P(StartupTest, ReportsEachFailureInItsOwnMessageAndCarriesOn) {
-  const StartupCase& c = GetParam();
-  fake.failChoosePixelFormat = c.failChoose;
-  fake.failSetPixelFormat = c.failSet;
-  fake.failCreateContext = c.failCreate;
-  fake.failMakeCurrent = c.failMakeCurrent;
-  if (c.textureMissing) std::filesystem::remove("texture1.bmp");
+  const StartupRow& row = GetParam();
+  const Strings steps{"choosePixelFormat", "setPixelFormat", "createContext", "makeCurrent",
+                      "texture"};
+  for (const std::string& step : row.fails) {
+    EXPECT_TRUE(Called(steps, step)) << "the table names no such step: " << step;
+  }
+  fake.failChoosePixelFormat = Fails(row, "choosePixelFormat");
+  fake.failSetPixelFormat = Fails(row, "setPixelFormat");
+  fake.failCreateContext = Fails(row, "createContext");
+  fake.failMakeCurrent = Fails(row, "makeCurrent");
+  if (Fails(row, "texture")) std::filesystem::remove("texture1.bmp");
   TFormMain& form = Start();
 
-  EXPECT_EQ(fake.messages, c.messages);
+  EXPECT_EQ(fake.messages, RecordedMessages(row, kTitle));
   // No step is skipped because an earlier one failed, and no failure ends the program.
   EXPECT_TRUE(Called(fake.calls, "wglCreateContext"));
   EXPECT_TRUE(std::any_of(fake.calls.begin(), fake.calls.end(),
                           [](const std::string& s) { return s.starts_with("wglMakeCurrent:"); }));
-  EXPECT_EQ(Called(fake.calls, "SetPixelFormat:3"), !c.failChoose);
+  EXPECT_EQ(Called(fake.calls, "SetPixelFormat:3"), !fake.failChoosePixelFormat);
   EXPECT_FALSE(app.Terminated());
   EXPECT_EQ(app.MainForm(), FormMain);
   EXPECT_EQ(form.textureImage, nullptr) << "the image lives only while the textures are built";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FailureRows, StartupTest,
-    ::testing::Values(
-        StartupCase{.name = "AllWell"},
-        StartupCase{.name = "NoPixelFormat",
-                    .failChoose = true,
-                    .messages = {"MessageBoxA:ChoosePixelFormat failed|Error"}},
-        StartupCase{.name = "PixelFormatNotSet",
-                    .failSet = true,
-                    .messages = {"MessageBoxA:SetPixelFormat failed|Error"}},
-        // A display without OpenGL: no format, so no context; releasing "no context" works.
-        StartupCase{.name = "DisplayWithoutOpenGL",
-                    .failChoose = true,
-                    .failCreate = true,
-                    .messages = {"MessageBoxA:ChoosePixelFormat failed|Error",
-                                 "ShowMessage::-)~ hRC == NULL|Texcube"}},
-        StartupCase{.name = "NoContext",
-                    .failCreate = true,
-                    .messages = {"ShowMessage::-)~ hRC == NULL|Texcube"}},
-        StartupCase{.name = "NotMadeCurrent",
-                    .failMakeCurrent = true,
-                    .messages = {"ShowMessage:Could not MakeCurrent|Texcube"}},
-        StartupCase{.name = "NoTexture",
-                    .textureMissing = true,
-                    .messages = {"ShowMessage:GL initialization failed.|Texcube"}},
-        StartupCase{.name = "NothingWorks",
-                    .failChoose = true,
-                    .failCreate = true,
-                    .failMakeCurrent = true,
-                    .textureMissing = true,
-                    .messages = {"MessageBoxA:ChoosePixelFormat failed|Error",
-                                 "ShowMessage::-)~ hRC == NULL|Texcube",
-                                 "ShowMessage:GL initialization failed.|Texcube"}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(FailureRows, StartupTest, ::testing::ValuesIn(expected::kStartupRows),
+                         [](const auto& param) { return param.param.name; });
 
 TEST_F(FormMainOnFake, CreatesItsWindowHiddenAtTheStoredPlace) {
   Start();
-  EXPECT_EQ(fake.createdPlacement.left, 110);
-  EXPECT_EQ(fake.createdPlacement.top, 46);
-  EXPECT_EQ(fake.createdPlacement.width, 648);
-  EXPECT_EQ(fake.createdPlacement.height, 507);
+  EXPECT_EQ(fake.createdPlacement.left, expected::kPlacement.left);
+  EXPECT_EQ(fake.createdPlacement.top, expected::kPlacement.top);
+  EXPECT_EQ(fake.createdPlacement.width, expected::kPlacement.width);
+  EXPECT_EQ(fake.createdPlacement.height, expected::kPlacement.height);
   EXPECT_EQ(fake.createdPlacement.caption, "");
   EXPECT_FALSE(Called(fake.calls, "ShowWindow"));
 }

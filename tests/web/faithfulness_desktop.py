@@ -12,12 +12,11 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from harness.desktops import X11Desktop  # noqa: E402
-from harness.effects import Running  # noqa: E402
+from harness.effects import KEYS, Running  # noqa: E402
 from harness.scene import Layout  # noqa: E402
 
-# The browser's names of the keys that X names otherwise.
-X_NAMES = {"PageDown": "Next", "PageUp": "Prior", "ArrowUp": "Up", "ArrowDown": "Down",
-           "ArrowLeft": "Left", "ArrowRight": "Right"}
+# The X names of the keys by the browser's, from the shared table.
+X_NAMES = {names["browser"]: names["x11"] for names in KEYS["keys"].values()}
 
 
 def settings(lines):

@@ -20,8 +20,10 @@ import {
 import { readFacePixels } from './face_pixels.mjs';
 import { encodeBmp, positionPicture } from './pictures.mjs';
 import { encodePng } from './png.mjs';
+import { PLACEMENT, faceHalfSize, readExpected } from './expected.mjs';
 import {
-  DISTANCE_STEP, START_DISTANCE, frontFacePixel, frontTexelAt, viewerGeometry,
+  DISTANCE_STEP, KEY_TABLE, START_DISTANCE, browserKey, frontFacePixel, frontTexelAt,
+  viewerGeometry,
 } from './viewer.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -85,8 +87,8 @@ test('the page starts with the picture the right way round, and holds still', as
   console.log(`first frame ${Math.round(startup)} ms after navigation`);
   await runFrames(page, 1);
   const plain = await shot(page, 'plain');
-  assert.equal(plain.width, 648);
-  assert.equal(plain.height, 507);
+  assert.equal(plain.width, PLACEMENT.width);
+  assert.equal(plain.height, PLACEMENT.height);
   const [cx, cy] = geometry.centre;
   for (const { name, dx, dy, rgb } of tellingPixels) {
     const got = plain.rgb(cx + dx, cy + dy);
@@ -100,76 +102,118 @@ test('the page starts with the picture the right way round, and holds still', as
   await page.close();
 });
 
-test('F1 lights the front face by its light, and F1 again takes the light away', async () => {
-  const { page, geometry } = await startViewer('position/');
-  const centre = [geometry.centre];
-  const [plain] = await runFrames(page, 1, centre);
-  await press(page, 'F1');
-  const [lit] = await runFrames(page, 1, centre);
-  await shot(page, 'lit');
-  // A face turned to the light keeps 0.919 of its texel on the desktop; ambient light alone
-  // would leave 0.14. Darker by 5 % at least, and by no more than a fifth.
-  lit.forEach((value, i) => {
-    assert.ok(value <= 0.95 * plain[i] && value >= 0.8 * plain[i],
-      `lit centre ${lit} against unlit ${plain}: channel ${i} is not 0.8 to 0.95 of it`);
-  });
-  await press(page, 'F1');
-  assert.deepEqual((await runFrames(page, 1, centre))[0], plain, 'F1 again did not restore it');
-  await page.close();
-});
+// What each kind of key does, checked the page's way; the table of keys (tests/expected/keys.json)
+// says which key does which, as it does for the desktop's tests. Each check gets the key's
+// browser name, and a spinning key the name of the one that stops it.
+const KEY_CHECKS = {
+  lights: {
+    title: ({ key }) => `${key} lights the front face by its light, and ${key} again takes the light away`,
+    run: async ({ key }) => {
+      const { page, geometry } = await startViewer('position/');
+      const centre = [geometry.centre];
+      const [plain] = await runFrames(page, 1, centre);
+      await press(page, key);
+      const [lit] = await runFrames(page, 1, centre);
+      await shot(page, 'lit');
+      // A face turned to the light keeps 0.919 of its texel on the desktop; ambient light alone
+      // would leave 0.14. Darker by 5 % at least, and by no more than a fifth.
+      lit.forEach((value, i) => {
+        assert.ok(value <= 0.95 * plain[i] && value >= 0.8 * plain[i],
+          `lit centre ${lit} against unlit ${plain}: channel ${i} is not 0.8 to 0.95 of it`);
+      });
+      await press(page, key);
+      assert.deepEqual((await runFrames(page, 1, centre))[0], plain, `${key} again did not restore it`);
+      await page.close();
+    },
+  },
+  filters: {
+    title: ({ key }) => `${key} goes from nearest to linear to mipmapped and back, as the one-pixel checkerboard shows`,
+    run: async ({ key }) => {
+      const { page, geometry } = await startViewer('');
+      // Far away (distance 10), where the picture is shrunk by 1.7 and a mipmap's next level counts.
+      const presses = 250;
+      await press(page, 'PageDown', presses);
+      const distance = START_DISTANCE + presses * DISTANCE_STEP;
+      // Inside the checkerboard (picture columns 0-63, rows 128-191): on the front face x 0 to 0.5,
+      // y -1 to -0.5 in the cube's coordinates, a margin kept from its edges.
+      const points = [];
+      for (let x = 0.05; x <= 0.45; x += 0.02) {
+        for (let y = -0.95; y <= -0.55; y += 0.02) points.push(frontFacePixel(geometry, x, y, distance));
+      }
+      const reds = async (name) => {
+        await runFrames(page, 1);
+        const frame = await shot(page, name);
+        return { frame, reds: points.map(([x, y]) => frame.rgb(x, y)[0]) };
+      };
 
-test('F2 goes from nearest to linear to mipmapped and back, as the one-pixel checkerboard shows', async () => {
-  const { page, geometry } = await startViewer('');
-  // Far away (distance 10), where the picture is shrunk by 1.7 and a mipmap's next level counts.
-  const presses = 250;
-  await press(page, 'PageDown', presses);
-  const distance = START_DISTANCE + presses * DISTANCE_STEP;
-  // Inside the checkerboard (picture columns 0-63, rows 128-191): on the front face x 0 to 0.5,
-  // y -1 to -0.5 in the cube's coordinates, a margin kept from its edges.
-  const points = [];
-  for (let x = 0.05; x <= 0.45; x += 0.02) {
-    for (let y = -0.95; y <= -0.55; y += 0.02) points.push(frontFacePixel(geometry, x, y, distance));
-  }
-  const reds = async (name) => {
-    await runFrames(page, 1);
-    const frame = await shot(page, name);
-    return { frame, reds: points.map(([x, y]) => frame.rgb(x, y)[0]) };
+      const nearest = await reds('nearest-far');
+      assert.ok(nearest.reds.every((v) => v <= TOLERANCE || v >= 255 - TOLERANCE),
+        `nearest: a texel's black or white in every pixel, got ${[...new Set(nearest.reds)]}`);
+      await press(page, key);
+      const linear = (await reds('linear-far')).reds;
+      assert.ok(linear.every((v) => v > TOLERANCE && v < 255 - TOLERANCE),
+        'linear: every pixel a mix of texels, none pure black or white');
+      assert.ok(Math.max(...linear) - Math.min(...linear) > 128,
+        `linear: still the checkerboard's beat, not one gray (${Math.min(...linear)} to ${Math.max(...linear)})`);
+      await press(page, key);
+      const mipmapped = (await reds('mipmapped-far')).reds;
+      assert.ok(mipmapped.every((v) => Math.abs(v - 128) <= TOLERANCE),
+        `mipmapped: the next level's even gray, got ${Math.min(...mipmapped)} to ${Math.max(...mipmapped)}`);
+      await press(page, key);
+      assert.equal(differingPixels((await reds()).frame, nearest.frame), 0, `three ${key}s are not back to nearest`);
+      await page.close();
+    },
+  },
+  blends: {
+    title: ({ key }) => `${key} shows the far face through the front one at half weight, and ${key} again hides it`,
+    run: async ({ key }) => {
+      const { page, geometry } = await startViewer('position/');
+      const probe = facePixels.probes.find((p) => p.face === 'front');
+      const at = [geometry.probePixel(probe.u, probe.v)];
+      const [plain] = await runFrames(page, 1, at);
+      assert.ok(near(plain, [...probe.own, 0x40]), `unblended ${plain}: the front face's texel alone`);
+      await press(page, key);
+      const [blended] = await runFrames(page, 1, at);
+      await shot(page, 'blended');
+      const half = (i) => Math.round((probe.own[i] + probe.far[i]) / 2);
+      assert.ok(near(blended, [half(0), half(1), 0x40]),
+        `blended ${blended}: not half of the front texel ${probe.own} and half of the back's ${probe.far}`);
+      await press(page, key);
+      assert.deepEqual((await runFrames(page, 1, at))[0], plain, `${key} again did not hide the far face`);
+      await page.close();
+    },
+  },
+  // Each arrow spins the cube about its axis by SPIN_STEP degrees a frame per press: 20 presses
+  // over 50 frames turn it 10 degrees, which moves the picture under the canvas's centre by tan
+  // 10deg of the face's half-width, one way or the other.
+  spins: {
+    title: ({ key, stop, way }) => `${key} turns ${way} and spins on, ${stop} as often stops it`,
+    run: async ({ key, stop, turn }) => {
+      const { page, geometry } = await startViewer('position/');
+      const centre = [geometry.centre];
+      await press(page, key, 20);
+      await runFrames(page, 50);
+      await press(page, stop, 20);
+      const [turned] = await runFrames(page, 1, centre);
+      const expected = frontTexelAt(geometry, ...geometry.centre, ...turn);
+      assert.ok(near(turned.slice(0, 2), expected),
+        `centre shows texel ${turned.slice(0, 2)} (column, row), not ${expected}: the face turned by ${turn}`);
+      const stopped = await shot(page, `turned-${key}`);
+      await runFrames(page, 10);
+      assert.equal(differingPixels(await shot(page), stopped), 0, `${stop} did not stop the spin`);
+      await page.close();
+    },
+  },
+};
+for (const row of KEY_TABLE.checks) {
+  const check = KEY_CHECKS[row.does];
+  const degrees = 10 * (row.sign ?? 0);
+  const args = {
+    key: browserKey(row.key), stop: row.stop && browserKey(row.stop), way: row.way,
+    turn: row.axis === 'x' ? [degrees, 0] : [0, degrees],
   };
-
-  const nearest = await reds('nearest-far');
-  assert.ok(nearest.reds.every((v) => v <= TOLERANCE || v >= 255 - TOLERANCE),
-    `nearest: a texel's black or white in every pixel, got ${[...new Set(nearest.reds)]}`);
-  await press(page, 'F2');
-  const linear = (await reds('linear-far')).reds;
-  assert.ok(linear.every((v) => v > TOLERANCE && v < 255 - TOLERANCE),
-    'linear: every pixel a mix of texels, none pure black or white');
-  assert.ok(Math.max(...linear) - Math.min(...linear) > 128,
-    `linear: still the checkerboard's beat, not one gray (${Math.min(...linear)} to ${Math.max(...linear)})`);
-  await press(page, 'F2');
-  const mipmapped = (await reds('mipmapped-far')).reds;
-  assert.ok(mipmapped.every((v) => Math.abs(v - 128) <= TOLERANCE),
-    `mipmapped: the next level's even gray, got ${Math.min(...mipmapped)} to ${Math.max(...mipmapped)}`);
-  await press(page, 'F2');
-  assert.equal(differingPixels((await reds()).frame, nearest.frame), 0, 'three F2s are not back to nearest');
-  await page.close();
-});
-
-test('F3 shows the far face through the front one at half weight, and F3 again hides it', async () => {
-  const { page, geometry } = await startViewer('position/');
-  const probe = facePixels.probes.find((p) => p.face === 'front');
-  const at = [geometry.probePixel(probe.u, probe.v)];
-  const [plain] = await runFrames(page, 1, at);
-  assert.ok(near(plain, [...probe.own, 0x40]), `unblended ${plain}: the front face's texel alone`);
-  await press(page, 'F3');
-  const [blended] = await runFrames(page, 1, at);
-  await shot(page, 'blended');
-  const half = (i) => Math.round((probe.own[i] + probe.far[i]) / 2);
-  assert.ok(near(blended, [half(0), half(1), 0x40]),
-    `blended ${blended}: not half of the front texel ${probe.own} and half of the back's ${probe.far}`);
-  await press(page, 'F3');
-  assert.deepEqual((await runFrames(page, 1, at))[0], plain, 'F3 again did not hide the far face');
-  await page.close();
-});
+  test(check.title(args), () => check.run(args));
+}
 
 // The front face's width along the middle row: the run of lit pixels through the centre.
 function faceWidth(frame, geometry) {
@@ -182,9 +226,8 @@ function faceWidth(frame, geometry) {
   return right - left + 1;
 }
 
-// At distance d the face (two units wide, its front one unit nearer) spans 2 h 4 / (d - 1).
-const expectedFaceWidth = (geometry, distance) =>
-  (2 * geometry.halfSize * (START_DISTANCE - 1)) / (distance - 1);
+// At distance d the face spans twice its half size there.
+const expectedFaceWidth = (geometry, distance) => 2 * faceHalfSize(geometry.height, distance);
 
 test('Page Down moves the cube away and Page Up nearer, the face as wide as its distance says', async () => {
   const { page, geometry } = await startViewer('position/');
@@ -209,33 +252,6 @@ test('Page Down moves the cube away and Page Up nearer, the face as wide as its 
   assert.equal(differingPixels(await shot(page), start), 0, 'as many Page Downs as Page Ups are not back at the start');
   await page.close();
 });
-
-// Each arrow spins the cube about its axis by 0.01 degree a frame per press: 20 presses over 50
-// frames turn it 10 degrees, which moves the picture under the canvas's centre by tan 10deg of
-// the face's half-width, one way or the other.
-const ARROWS = [
-  { key: 'ArrowRight', stop: 'ArrowLeft', turn: [0, 10], way: 'the face to the right' },
-  { key: 'ArrowLeft', stop: 'ArrowRight', turn: [0, -10], way: 'the face to the left' },
-  { key: 'ArrowDown', stop: 'ArrowUp', turn: [10, 0], way: 'the face downward' },
-  { key: 'ArrowUp', stop: 'ArrowDown', turn: [-10, 0], way: 'the face upward' },
-];
-for (const { key, stop, turn, way } of ARROWS) {
-  test(`${key} turns ${way} and spins on, ${stop} as often stops it`, async () => {
-    const { page, geometry } = await startViewer('position/');
-    const centre = [geometry.centre];
-    await press(page, key, 20);
-    await runFrames(page, 50);
-    await press(page, stop, 20);
-    const [turned] = await runFrames(page, 1, centre);
-    const expected = frontTexelAt(geometry, ...geometry.centre, ...turn);
-    assert.ok(near(turned.slice(0, 2), expected),
-      `centre shows texel ${turned.slice(0, 2)} (column, row), not ${expected}: the face turned by ${turn}`);
-    const stopped = await shot(page, `turned-${key}`);
-    await runFrames(page, 10);
-    assert.equal(differingPixels(await shot(page), stopped), 0, `${stop} did not stop the spin`);
-    await page.close();
-  });
-}
 
 test('without the focus the page draws nothing and asks for no frames; with it back it goes on', async () => {
   const { page, geometry } = await startViewer('position/');
@@ -417,13 +433,18 @@ test('Escape ends the program: no more frames, the last one stays, a note under 
   await page.close();
 });
 
+// The page's row of the start-up failure matrix (tests/expected/startup.json): no texture1.bmp.
+const missingPicture = readExpected('startup.json').rows.find((row) => row.name === 'NoTexture');
+const [missingMessage] = missingPicture.messages;
+
 for (const answer of ['Enter', 'Escape']) {
   test(`without the picture: one message, answered with ${answer}, then the white cube`, async () => {
     const { page, log } = await openPage(chromium.browser, `${server.url}missing/`);
     await waitUntil(page, 'the message', () => !document.getElementById('message').hidden);
-    assert.equal(await page.$eval('#message .caption', (e) => e.textContent), 'texcube');
-    assert.equal(await page.$eval('#message .text', (e) => e.textContent),
-      'GL initialization failed.');
+    // A ShowMessage (no caption of its own) is captioned with the program's title.
+    assert.equal(await page.$eval('#message .caption', (e) => e.textContent),
+      missingMessage.caption ?? 'texcube');
+    assert.equal(await page.$eval('#message .text', (e) => e.textContent), missingMessage.text);
     // A modal dialog named by its caption, the focus in it and kept there.
     const dialog = await page.accessibility.snapshot({ root: await page.$('#message'), interestingOnly: false });
     assert.deepEqual([dialog?.role, dialog?.name, dialog?.modal], ['dialog', 'texcube', true]);
@@ -452,7 +473,7 @@ for (const answer of ['Enter', 'Escape']) {
     const frame = await shot(page, `missing-${answer}`);
     const [cx, cy] = (await viewerGeometry(page)).centre;
     assert.deepEqual(frame.rgb(cx, cy), [255, 255, 255], 'no white cube');
-    const echoes = log.console.filter((line) => line === 'texcube: GL initialization failed.');
+    const echoes = log.console.filter((line) => line === `texcube: ${missingMessage.text}`);
     assert.equal(echoes.length, 1, `the message was echoed ${echoes.length} times`);
     assert.equal(await glError(page), 0, 'a GL error is queued');
     await page.close();
@@ -595,15 +616,16 @@ test('on a 2x screen the drawing buffer has twice the CSS pixels, and follows th
       `not the checkerboard: ${(100 * share.black).toFixed(0)} % black, ${(100 * share.white).toFixed(0)} % white (${name})`);
   };
 
-  assert.deepEqual(await sizes(), { buffer: [1296, 1014], css: [648, 507] });
+  const css = [PLACEMENT.width, PLACEMENT.height];
+  assert.deepEqual(await sizes(), { buffer: css.map((side) => 2 * side), css });
   await sharp('scale-2');
   // Back to a plain screen: the buffer follows, and the cube is drawn over the whole of it.
   await setScale(session, 1);
   // Media queries and layout are looked at again as the browser renders: a few frames of its own.
   await page.evaluate(() => window.frameGate.browserFrames(3));
-  await waitUntil(page, 'a drawing buffer of 648 by 507 at scale 1',
-    () => canvas.width === 648 && canvas.height === 507);
-  assert.deepEqual((await sizes()).css, [648, 507], 'the CSS size changed at scale 1');
+  await waitUntil(page, `a drawing buffer of ${css[0]} by ${css[1]} at scale 1`,
+    ([width, height]) => canvas.width === width && canvas.height === height, css);
+  assert.deepEqual((await sizes()).css, css, 'the CSS size changed at scale 1');
   await sharp('scale-1-after-2');
   await page.close();
 });

@@ -1,17 +1,25 @@
 // What the page tests know of the viewer itself: how its keys move the cube (scene/controls.h)
-// and where the cube lands on the canvas (a 45 degree field of view, the cube of half-size 1 at
-// distance 5).
+// and where the cube lands on the canvas (the cube's figures in tests/expected/viewer.json).
+import { CUBE, faceHalfSize, pixelsPerUnit, readExpected } from './expected.mjs';
 
-// Each press of an arrow adds 0.01 degree a frame to the spin about its axis; Page Up and Page
-// Down move the cube 0.02 nearer or farther.
-export const SPIN_STEP = 0.01;
-export const DISTANCE_STEP = 0.02;
-export const START_DISTANCE = 5;
+// The keys and what each does (tests/expected/keys.json), shared with the desktop's tests.
+export const KEY_TABLE = readExpected('keys.json');
+
+// Each press of an arrow adds SPIN_STEP degrees a frame to the spin about its axis; Page Up and
+// Page Down move the cube DISTANCE_STEP nearer or farther.
+export const SPIN_STEP = KEY_TABLE.spinStep;
+export const DISTANCE_STEP = KEY_TABLE.distanceStep;
+export const START_DISTANCE = CUBE.startDistance;
+
+// A key of the table by the browser's name for it.
+export const browserKey = (name) => KEY_TABLE.keys[name].browser;
 
 // The arrows that spin the cube about x (angleX) and y (angleY), by the sign of the spin.
+const spinKey = (axis, sign) => browserKey(
+  KEY_TABLE.checks.find((row) => row.does === 'spins' && row.axis === axis && row.sign === sign).key);
 const SPIN_KEYS = {
-  x: { more: 'ArrowDown', less: 'ArrowUp' },
-  y: { more: 'ArrowRight', less: 'ArrowLeft' },
+  x: { more: spinKey('x', 1), less: spinKey('x', -1) },
+  y: { more: spinKey('y', 1), less: spinKey('y', -1) },
 };
 
 // The keys that turn the cube from the start to (angleX, angleY), each angle the shorter way
@@ -38,11 +46,11 @@ export function turnKeys(angleX, angleY, perFrame = 0.5) {
 }
 
 // The canvas's size and where the cube lands on it: `halfSize` is the pixels from the centre to
-// the front face's edge at the start (h = height / 2 / (4 tan 22.5deg)); probePixel(u, v) is the
+// the front face's edge at the start; probePixel(u, v) is the
 // face table's probe (u right, v up, in half-sizes) as a canvas pixel.
 export async function viewerGeometry(page) {
   const [width, height] = await page.$eval('#canvas', (canvas) => [canvas.width, canvas.height]);
-  const halfSize = height / 2 / ((START_DISTANCE - 1) * Math.tan(Math.PI / 8));
+  const halfSize = faceHalfSize(height);
   return {
     width,
     height,
@@ -55,7 +63,7 @@ export async function viewerGeometry(page) {
 // The front face's point (x, y), in the cube's own coordinates (-1..1, x right and y up at the
 // start), as a canvas pixel when the cube is `distance` from the eye and not turned.
 export function frontFacePixel(geometry, x, y, distance = START_DISTANCE) {
-  const scale = geometry.halfSize * (START_DISTANCE - 1) / (distance - 1);
+  const scale = faceHalfSize(geometry.height, distance);
   return [
     Math.floor(geometry.width / 2 + x * scale), Math.floor(geometry.height / 2 - y * scale),
   ];
@@ -66,7 +74,7 @@ export function frontFacePixel(geometry, x, y, distance = START_DISTANCE) {
 // start distance: the ray through the pixel's centre met with the face's plane. On the front
 // face the picture's column grows upward (y) and its row to the right (x).
 export function frontTexelAt(geometry, px, py, angleX, angleY) {
-  const perUnit = geometry.halfSize * (START_DISTANCE - 1);  // pixels per unit at depth 1
+  const perUnit = pixelsPerUnit(geometry.height);
   const ray = [
     (px + 0.5 - geometry.width / 2) / perUnit, (geometry.height / 2 - py - 0.5) / perUnit, -1,
   ];

@@ -1,8 +1,12 @@
 """What each key does to the picture, checked wherever the viewer shows: in a window framed by a
 window manager, or filling weston's output. One table of cases (KEY_CASES) that each desktop's tests
-run on their own viewer; and what the viewer does while it should rest."""
+run on their own viewer, built from the shared table tests/expected/keys.json; and what the viewer
+does while it should rest."""
+import functools
 import os
+
 from . import placement
+from .expected import read
 from .pictures import BLACK, YELLOW, centroid, close_to, contrast, telling_pixels
 from .waiting import wait_until
 
@@ -40,47 +44,52 @@ class Running:
         return wait_until(same, f"the picture to stand still ({name})", 20, interval=0)
 
 
-def f1_lights_the_front_face(run):
+def lights_the_front_face(run, key):
+    """The light key: the front face lit, then the picture as it was."""
     marker = run.layout.marker
     plain = run.settled("plain")
-    run.press("F1")
-    lit = run.wait_for("lit", lambda s: s.at(*marker) != YELLOW, "F1 to change the front face")
+    run.press(key)
+    lit = run.wait_for("lit", lambda s: s.at(*marker) != YELLOW, f"{key} to change the front face")
     assert close_to(lit.at(*marker), LIT_YELLOW, 3), \
         f"the lit marker is {lit.at(*marker)}, not {LIT_YELLOW} ({lit})"
-    run.press("F1")
-    unlit = run.wait_for("unlit", lambda s: s.at(*marker) == YELLOW, "F1 again to put the light out")
+    run.press(key)
+    unlit = run.wait_for("unlit", lambda s: s.at(*marker) == YELLOW,
+                         f"{key} again to put the light out")
     assert run.settled("unlit").image.tobytes() == plain.image.tobytes(), \
-        f"F1 again did not restore the picture ({unlit})"
+        f"{key} again did not restore the picture ({unlit})"
 
 
-def f2_steps_through_the_filters(run):
+def steps_through_the_filters(run, key):
+    """The filter key: crisp, blurred, blurred, crisp again."""
     box = run.layout.checkerboard
     plain = run.settled("nearest")
     nearest = contrast(plain.image, box)
-    assert nearest > 100, f"the checkerboard is not crisp with the nearest texel ({nearest:.0f}, {plain})"
-    run.press("F2")
+    assert nearest > 100, \
+        f"the checkerboard is not crisp with the nearest texel ({nearest:.0f}, {plain})"
+    run.press(key)
     run.wait_for("linear", lambda s: contrast(s.image, box) < nearest / 2,
-                 "F2 to blur the checkerboard (linear filtering)")
+                 f"{key} to blur the checkerboard (linear filtering)")
     # Mipmaps may look just like linear filtering at this size: blurred, whichever it shows.
-    run.press("F2")
-    run.frames.wait_frames(5, "frames after F2 again")
+    run.press(key)
+    run.frames.wait_frames(5, f"frames after {key} again")
     mipmapped = run.settled("mipmapped")
-    assert contrast(mipmapped.image, box) < nearest / 2, f"F2 again made it crisp ({mipmapped})"
+    assert contrast(mipmapped.image, box) < nearest / 2, f"{key} again made it crisp ({mipmapped})"
     # Only the third press brings the nearest texel back: two filters would be crisp at the
     # second and blurred here.
-    run.press("F2")
+    run.press(key)
     crisp = run.wait_for("nearest-again", lambda s: contrast(s.image, box) > nearest - 1,
-                         "a third F2 to make the checkerboard crisp again")
+                         f"a third {key} to make the checkerboard crisp again")
     assert run.settled("nearest-again").image.tobytes() == plain.image.tobytes(), \
-        f"three presses of F2 did not come back to the first picture ({crisp})"
+        f"three presses of {key} did not come back to the first picture ({crisp})"
 
 
-def f3_shows_the_far_faces_through(run):
+def shows_the_far_faces_through(run, key):
+    """The blending key: the far faces through the front one, then hidden again."""
     layout = run.layout
     plain = run.settled("opaque")
-    run.press("F3")
+    run.press(key)
     blended = run.wait_for("blended", lambda s: s.at(*layout.marker) != YELLOW,
-                           "F3 to change the front face")
+                           f"{key} to change the front face")
     showing_through = 0
     for name, dx, dy, colour in telling_pixels():
         seen = blended.at(*layout.point(dx, dy))
@@ -91,10 +100,10 @@ def f3_shows_the_far_faces_through(run):
         showing_through += any(own == 0 and got > 8 for own, got in zip(colour, seen))
     assert showing_through > 0, f"no far face shows through the front one ({blended})"
     assert blended.at(*layout.corner) == BLACK, f"the clear colour is not black ({blended})"
-    run.press("F3")
-    opaque = run.wait_for("opaque-again", lambda s: s.at(*layout.marker) == YELLOW, "F3 again")
+    run.press(key)
+    opaque = run.wait_for("opaque-again", lambda s: s.at(*layout.marker) == YELLOW, f"{key} again")
     assert run.settled("opaque-again").image.tobytes() == plain.image.tobytes(), \
-        f"F3 again did not restore the picture ({opaque})"
+        f"{key} again did not restore the picture ({opaque})"
 
 
 def arrow_spins_the_cube_its_way(key, opposite, direction):
@@ -133,16 +142,26 @@ def assert_marker_went(run, start, after, direction, what):
     assert abs(across) < abs(along) / 2, f"{what}: turned about the wrong axis: ({dx:.0f}, {dy:.0f})"
 
 
+KEYS = read("keys.json")
+
+
+def _x11(name):
+    return KEYS["keys"][name]["x11"]
+
+
+def _case(row):
+    """A row of the shared table as check(run). A turn about y moves the face across the screen,
+    one about x up or down it."""
+    if row["does"] == "spins":
+        direction = (row["sign"], 0) if row["axis"] == "y" else (0, row["sign"])
+        return arrow_spins_the_cube_its_way(_x11(row["key"]), _x11(row["stop"]), direction)
+    checks = {"lights": lights_the_front_face, "filters": steps_through_the_filters,
+              "blends": shows_the_far_faces_through}
+    return functools.partial(checks[row["does"]], key=_x11(row["key"]))
+
+
 # (test id, check(run)): what each key does, from the picture at the start.
-KEY_CASES = [
-    ("F1-lights", f1_lights_the_front_face),
-    ("F2-filters", f2_steps_through_the_filters),
-    ("F3-blends", f3_shows_the_far_faces_through),
-    ("Right", arrow_spins_the_cube_its_way("Right", "Left", (+1, 0))),
-    ("Left", arrow_spins_the_cube_its_way("Left", "Right", (-1, 0))),
-    ("Down", arrow_spins_the_cube_its_way("Down", "Up", (0, +1))),
-    ("Up", arrow_spins_the_cube_its_way("Up", "Down", (0, -1))),
-]
+KEY_CASES = [(row["name"], _case(row)) for row in KEYS["checks"]]
 
 
 def activity_over(process, frames, seconds):

@@ -1,9 +1,9 @@
 """What the pictures must show: colours compared with a tolerance, telling pixels of the bundled
 picture and of every face (tables shared with the other builds' tests), screenshots kept."""
-import math
 import os
 
 from . import placement
+from .expected import face_half_size
 
 HERE = os.path.dirname(__file__)
 TELLING_PIXELS = os.path.join(HERE, "..", "telling_pixels.txt")
@@ -63,12 +63,6 @@ class FaceTable:
         green = w_own * own[1] + w_far * far[1]
         blue = 64 * (w_own + w_far)
         return tuple(min(255, round(c)) for c in (red, green, blue))
-
-
-def half_size(client_height=placement.HEIGHT):
-    """Half the facing face's size in pixels at the start distance (5): the face at depth 4 under a
-    45-degree field of view."""
-    return client_height / 2 / (4 * math.tan(math.radians(22.5)))
 
 
 class Shot:
@@ -170,7 +164,7 @@ WHITE_FACE = [("white middle", (128, 128), WHITE), ("white top-left", (30, 30), 
 def upright_face_faults(shot, face, centre, tolerance=8, height=placement.HEIGHT):
     """Where the front face at the start does not show `face` (texture places, upright: the
     texture's top row at the face's top) for a client area `height` high centred at `centre`."""
-    scale = 2 * half_size(height) / 256
+    scale = 2 * face_half_size(height) / 256
     faults = []
     for name, (x, y), expected in face:
         colour = shot.at(centre[0] + (x - 128) * scale, centre[1] + (y - 128) * scale)

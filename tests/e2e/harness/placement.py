@@ -1,18 +1,5 @@
-"""Where the viewer places its window, read from the program's own source so that no test writes
-the numbers again."""
-import os
-import re
+"""Where the viewer places its window: the tests' own statement of it (tests/expected/viewer.json),
+shared with the C++ and the page's tests."""
+from .expected import VIEWER
 
-SOURCE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "GLmain.cpp")
-
-
-def _stored():
-    with open(SOURCE) as source:
-        text = source.read()
-    found = re.search(r"WindowPlacement\{\.left = (\d+), \.top = (\d+), \.width = (\d+), "
-                      r"\.height = (\d+)", text)
-    assert found, f"no stored WindowPlacement in {SOURCE}"
-    return tuple(int(number) for number in found.groups())
-
-
-LEFT, TOP, WIDTH, HEIGHT = _stored()
+LEFT, TOP, WIDTH, HEIGHT = (VIEWER["placement"][side] for side in ("left", "top", "width", "height"))

@@ -2,9 +2,13 @@
 face's centre, and where the bundled picture's yellow top-left marker shows on it (a quarter turn
 counter-clockwise: the face's lower left)."""
 from . import placement
+from .pictures import telling_pixels
 
 CENTRE = (placement.LEFT + placement.WIDTH // 2, placement.TOP + placement.HEIGHT // 2)
-MARKER = (CENTRE[0] - 115, CENTRE[1] + 115)
+# The marker's offset from the centre at the stored height, as the table of telling pixels has it.
+MARKER_OFFSET = next((dx, dy) for name, dx, dy, _ in telling_pixels()
+                     if name == "yellow top-left marker")
+MARKER = (CENTRE[0] + MARKER_OFFSET[0], CENTRE[1] + MARKER_OFFSET[1])
 # A corner of the window well outside the cube at the start distance.
 CORNER = (placement.LEFT + 20, placement.TOP + 20)
 
@@ -27,7 +31,7 @@ class Layout:
         self.height = height
         scale = height / placement.HEIGHT
         self.centre = (width // 2, height // 2)
-        self.marker = (round(self.centre[0] - 115 * scale), round(self.centre[1] + 115 * scale))
+        self.marker = self.point(*MARKER_OFFSET)
         self.corner = (20, 20)
         # The one-pixel checkerboard just right of the centre, in the front face's lower quarter:
         # (left, top, right, bottom).
