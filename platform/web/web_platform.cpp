@@ -44,8 +44,7 @@ EM_JS(void, texcube_page_show_end_note, (), {
 EM_JS(void, texcube_page_accept_files, (void* platform, const char* path), {
   texcubePage.acceptFiles(platform, platform ? UTF8ToString(path) : '');
 });
-// A context through the emulation's own path, so that its fixed-function state is set up for
-// it; made current as a side effect, which the caller undoes. Returns the context's handle.
+// A WebGL 1 context on the canvas, made current as a side effect, which the caller undoes. Returns the context's handle.
 EM_JS(int, texcube_page_create_context, (const char* canvas, int depth, int stencil, int alpha), {
   var element = document.querySelector(UTF8ToString(canvas));
   var attributes = {depth: !!depth, stencil: !!stencil, alpha: !!alpha, antialias: false,
