@@ -96,21 +96,12 @@ MouseButton ButtonOf(unsigned short domButton) {
   }
 }
 
-// The program sees events only when it next runs, by which time a press may have given the
-// canvas the focus: pointer events are weighed against the active state as they arrive. One that
-// comes while the page is not active ends any drag, as the form does when it sees the window
-// inactive, and does nothing else.
-void PostPointer(WebPlatform& platform, const Event& event, bool active) {
-  if (active) {
-    platform.Post(event);
-    return;
-  }
-  Event release{EventKind::MouseUp};
-  release.point = event.point;
-  platform.Post(release);
-}
-
 bool PageIsActive() { return texcube_page_is_active() != 0; }
+
+bool IsPointerEvent(EventKind kind) {
+  return kind == EventKind::MouseDown || kind == EventKind::MouseUp ||
+         kind == EventKind::MouseMove || kind == EventKind::MouseWheel;
+}
 
 // The page's script captures the pointer on a press in the canvas (page.js), so the moves and the
 // release of a drag that leaves the canvas still come here.
@@ -121,7 +112,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* mouse, void* userData) {
                                                  : EventKind::MouseMove};
   event.button = ButtonOf(mouse->button);
   event.point = platform.InCanvasPixels(mouse->targetX, mouse->targetY);
-  PostPointer(platform, event, PageIsActive());
+  platform.Post(event);
   return EM_FALSE;
 }
 
@@ -132,17 +123,16 @@ EM_BOOL OnWheel(int /*type*/, const EmscriptenWheelEvent* wheel, void* userData)
   if (notches != 0) {
     Event event{EventKind::MouseWheel};
     event.wheelNotches = notches;
-    PostPointer(platform, event, PageIsActive());
+    platform.Post(event);
   }
   return EM_TRUE;
 }
 
 // The fingers that came down on the canvas and are still down. Kept from the page, which would
 // scroll or zoom itself, and would follow with mouse events of its own; so a finger gives the
-// canvas the focus itself, as the press of a mouse does.
+// canvas the focus itself, as the press of a mouse does, after its own events are queued.
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* touch, void* userData) {
   WebPlatform& platform = PlatformOf(userData);
-  const bool active = PageIsActive();
   const bool lifting = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
   std::vector<ClientPoint> fingers;
   for (int n = 0; n < touch->numTouches; ++n) {
@@ -151,10 +141,8 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* touch, void* userData) {
     fingers.push_back(platform.InCanvasPixels(finger.targetX, finger.targetY));
   }
   // Followed while the page is not active too, so that a finger that came down then drags nothing.
-  for (const Event& event : platform.Touch().Update(fingers)) PostPointer(platform, event, active);
-  if (type == EMSCRIPTEN_EVENT_TOUCHSTART && !active) {
-    texcube_page_focus(platform.CanvasSelector().c_str());
-  }
+  for (const Event& event : platform.Touch().Update(fingers)) platform.Post(event);
+  if (type == EMSCRIPTEN_EVENT_TOUCHSTART) texcube_page_focus(platform.CanvasSelector().c_str());
   return EM_TRUE;
 }
 
@@ -216,6 +204,8 @@ void WebPlatform::Listen() {
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnFocusChange);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnFocusChange);
   emscripten_set_focusin_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnFocusChange);
+  // The focus leaving a button for nowhere in particular, which no other of these sees.
+  emscripten_set_focusout_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnFocusChange);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibilityChange);
   emscripten_set_mousedown_callback(canvas, this, EM_TRUE, OnMouse);
   emscripten_set_mousemove_callback(canvas, this, EM_TRUE, OnMouse);
@@ -324,6 +314,15 @@ bool WebPlatform::PeekEvent(Event& event) {
   const Queued& next = queue_.front();
   if (next.activeFrom) active_ = *next.activeFrom;
   event = next.event;
+  // The program sees events only when it next runs, by which time a press may have given the
+  // canvas the focus: a pointer event is judged by the active state as of its place in the queue.
+  // One that came while the page was not active ends any drag, as the form does when it sees the
+  // window inactive, and does nothing else.
+  if (!active_ && IsPointerEvent(event.kind)) {
+    Event release{EventKind::MouseUp};
+    release.point = event.point;
+    event = release;
+  }
   queue_.pop_front();
   return true;
 }
