@@ -44,14 +44,6 @@ EM_JS(void, texcube_page_show_end_note, (), {
 EM_JS(void, texcube_page_accept_files, (void* platform, const char* path), {
   texcubePage.acceptFiles(platform, platform ? UTF8ToString(path) : '');
 });
-// A WebGL 1 context on the canvas, made current as a side effect, which the caller undoes. Returns the context's handle.
-EM_JS(int, texcube_page_create_context, (const char* canvas, int depth, int stencil, int alpha), {
-  var element = document.querySelector(UTF8ToString(canvas));
-  var attributes = {depth: !!depth, stencil: !!stencil, alpha: !!alpha, antialias: false,
-                    majorVersion: 1};
-  if (!element || !Browser.createContext(element, true, true, attributes)) return 0;
-  return GL.currentContext ? GL.currentContext.handle : 0;
-});
 // clang-format on
 
 WebPlatform& PlatformOf(void* userData) { return *static_cast<WebPlatform*>(userData); }
@@ -359,17 +351,23 @@ bool WebPlatform::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR
 
 HGLRC WebPlatform::wglCreateContext(HDC dc) {
   if (dc != kTheDC || !pixelFormatSet_ || context_ != 0) return kNoContext;
-  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE previous = emscripten_webgl_get_current_context();
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 1;
+  attributes.depth = format_.cDepthBits > 0 ? EM_TRUE : EM_FALSE;
+  attributes.stencil = format_.cStencilBits > 0 ? EM_TRUE : EM_FALSE;
   // No alpha channel unless asked for: the page would otherwise show through the cube.
-  const int handle =
-      texcube_page_create_context(canvas_.c_str(), format_.cDepthBits > 0 ? 1 : 0,
-                                  format_.cStencilBits > 0 ? 1 : 0, format_.cAlphaBits > 0 ? 1 : 0);
-  if (handle == 0) {
+  attributes.alpha = format_.cAlphaBits > 0 ? EM_TRUE : EM_FALSE;
+  attributes.antialias = EM_FALSE;
+  // Made, not made current (the caller does that). Read as signed whatever the release's handle
+  // type: a failure is 0 or a negative result code.
+  const auto handle =
+      static_cast<std::intptr_t>(emscripten_webgl_create_context(canvas_.c_str(), &attributes));
+  if (handle <= 0) {
     Echo("cannot create a WebGL context on '" + canvas_ + "'");
     return kNoContext;
   }
-  emscripten_webgl_make_context_current(previous);
-  context_ = handle;
+  context_ = static_cast<int>(handle);
   return HGLRC{static_cast<std::uintptr_t>(handle)};
 }
 
