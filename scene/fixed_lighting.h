@@ -2,8 +2,8 @@
 // it for the scene's case: one positional light (its ambient and diffuse colours, no specular, no
 // attenuation, no spotlight), the default material (ambient 0.2, diffuse 0.8 at alpha 1, no
 // specular or emission), the default light model (global ambient 0.2, one-sided) and no
-// normalising of normals. No OpenGL here: the browser's build, whose emulated pipeline lights
-// otherwise, colours the cube's vertices with it (see gl_variant.h).
+// normalising of normals. No OpenGL here: the browser's build, which has no fixed-function
+// pipeline, colours the cube's vertices with it (see gl_variant.h).
 #pragma once
 
 #include <array>

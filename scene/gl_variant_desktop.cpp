@@ -7,6 +7,14 @@
 
 namespace scene::gl_variant {
 
+void SetPerspective(GLdouble fovyDegrees, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(fovyDegrees, aspect, zNear, zFar);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
 void PlaceCube(GLfloat distance, GLfloat angleX, GLfloat angleY) {
   glLoadIdentity();
   glTranslatef(0.0f, 0.0f, distance);
@@ -29,6 +37,8 @@ void DrawCubeFaces(bool /*lit*/) {
 
 void SetLight1(GLenum name, const GLfloat* values) { glLightfv(GL_LIGHT1, name, values); }
 
+void EnableLight1() { glEnable(GL_LIGHT1); }
+
 void SetLighting(bool on) {
   if (on) {
     glEnable(GL_LIGHTING);
@@ -41,7 +51,11 @@ void SetColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   glColor4f(red, green, blue, alpha);
 }
 
+void EnableTexturing() { glEnable(GL_TEXTURE_2D); }
+
 void SetSmoothShading() { glShadeModel(GL_SMOOTH); }
+
+void SetClearDepth(GLdouble depth) { glClearDepth(depth); }
 
 void AskForNicestPerspective() { glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST); }
 

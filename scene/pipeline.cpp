@@ -15,10 +15,10 @@ namespace {
 
 // Everything after the textures, whichever picture they came from.
 void SetPipelineState(SceneState& state) {
-  glEnable(GL_TEXTURE_2D);
+  gl_variant::EnableTexturing();
   gl_variant::SetSmoothShading();
   glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-  glClearDepth(1.0);
+  gl_variant::SetClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   gl_variant::AskForNicestPerspective();
@@ -49,7 +49,7 @@ void ConfigureLight(SceneState& /*state*/) {
   gl_variant::SetLight1(GL_AMBIENT, kLightAmbient.data());
   gl_variant::SetLight1(GL_DIFFUSE, kLightDiffuse.data());
   gl_variant::SetLight1(GL_POSITION, kLightPosition.data());
-  glEnable(GL_LIGHT1);
+  gl_variant::EnableLight1();
 }
 
 void ReleaseGlState() { gl_variant::ReleaseContextResources(); }

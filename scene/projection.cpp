@@ -2,7 +2,8 @@
 #include "scene/projection.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
+
+#include "scene/gl_variant.h"
 
 namespace scene {
 
@@ -19,11 +20,7 @@ ViewProjection ProjectionForClient(int clientWidth, int clientHeight) {
 
 void ApplyProjection(const ViewProjection& view) {
   glViewport(0, 0, view.viewportWidth, view.viewportHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(kFieldOfViewDegrees, view.aspect, kNearPlane, kFarPlane);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  gl_variant::SetPerspective(kFieldOfViewDegrees, view.aspect, kNearPlane, kFarPlane);
 }
 
 }  // namespace scene

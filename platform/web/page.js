@@ -5,16 +5,9 @@
 // when the viewer ends; as an installed app, files opened with it and its service worker. The
 // markup these use is in shell.html.
 
-// The program's standard output and error go to the console, errors as errors. The GL
-// emulation announces itself through the same channel; its notices are warnings, not errors.
+// The program's standard output and error go to the console, errors as errors.
 Module['print'] = function (text) { console.log(text); };
-Module['printErr'] = function (text) {
-  if (text.startsWith('WARNING: using emscripten GL')) {
-    console.warn(text);
-  } else {
-    console.error(text);
-  }
-};
+Module['printErr'] = function (text) { console.error(text); };
 
 // The picture sits beside the page as "texture1.bmp" and becomes the file of that name in the
 // program's current folder. Without it the program starts all the same and says so itself. The

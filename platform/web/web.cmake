@@ -1,5 +1,5 @@
 # The browser build: the viewer as a page (index.html, its script, its WebAssembly) over
-# emscripten's HTML5 API and its fixed-function emulation. Included by the top-level
+# emscripten's HTML5 API and plain WebGL 1. Included by the top-level
 # CMakeLists.txt under emcmake; script/web configures, builds and copies the page to out/web.
 
 # Built for size, the whole program optimised as one at the link: the page's bytes are its
@@ -19,10 +19,6 @@ target_link_libraries(texcube_page PRIVATE texcube_core texcube_web)
 set(TEXCUBE_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
 target_link_options(texcube_page PRIVATE
   -fexceptions
-  -sLEGACY_GL_EMULATION=1
-  # Nothing but the emulated fixed-function pipeline draws: its shaders' attributes keep one place
-  # each, so the cube's buffer is bound to them once instead of at every draw.
-  -sGL_FFP_ONLY=1
   # A message stops the program where it stands until it is answered, as a message box does: the
   # calls that can lead to one are rewritten so that their stack can be set aside and taken up again.
   -sASYNCIFY=1
@@ -51,7 +47,7 @@ target_link_options(texcube_page PRIVATE
   -sWASM_BIGINT=1
   -sSUPPORT_LONGJMP=0
   -sGL_TRACK_ERRORS=0
-  # WebGL 1 as it comes: the fixed-function pass needs none of its extensions.
+  # WebGL 1 as it comes: the cube's pass needs none of its extensions.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
   -sGL_POOL_TEMP_BUFFERS=0

@@ -44,15 +44,6 @@ EM_JS(void, texcube_page_show_end_note, (), {
 EM_JS(void, texcube_page_accept_files, (void* platform, const char* path), {
   texcubePage.acceptFiles(platform, platform ? UTF8ToString(path) : '');
 });
-// A context through the emulation's own path, so that its fixed-function state is set up for
-// it; made current as a side effect, which the caller undoes. Returns the context's handle.
-EM_JS(int, texcube_page_create_context, (const char* canvas, int depth, int stencil, int alpha), {
-  var element = document.querySelector(UTF8ToString(canvas));
-  var attributes = {depth: !!depth, stencil: !!stencil, alpha: !!alpha, antialias: false,
-                    majorVersion: 1};
-  if (!element || !Browser.createContext(element, true, true, attributes)) return 0;
-  return GL.currentContext ? GL.currentContext.handle : 0;
-});
 // clang-format on
 
 WebPlatform& PlatformOf(void* userData) { return *static_cast<WebPlatform*>(userData); }
@@ -97,21 +88,12 @@ MouseButton ButtonOf(unsigned short domButton) {
   }
 }
 
-// The program sees events only when it next runs, by which time a press may have given the
-// canvas the focus: pointer events are weighed against the active state as they arrive. One that
-// comes while the page is not active ends any drag, as the form does when it sees the window
-// inactive, and does nothing else.
-void PostPointer(WebPlatform& platform, const Event& event, bool active) {
-  if (active) {
-    platform.Post(event);
-    return;
-  }
-  Event release{EventKind::MouseUp};
-  release.point = event.point;
-  platform.Post(release);
-}
-
 bool PageIsActive() { return texcube_page_is_active() != 0; }
+
+bool IsPointerEvent(EventKind kind) {
+  return kind == EventKind::MouseDown || kind == EventKind::MouseUp ||
+         kind == EventKind::MouseMove || kind == EventKind::MouseWheel;
+}
 
 // The page's script captures the pointer on a press in the canvas (page.js), so the moves and the
 // release of a drag that leaves the canvas still come here.
@@ -122,7 +104,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* mouse, void* userData) {
                                                  : EventKind::MouseMove};
   event.button = ButtonOf(mouse->button);
   event.point = platform.InCanvasPixels(mouse->targetX, mouse->targetY);
-  PostPointer(platform, event, PageIsActive());
+  platform.Post(event);
   return EM_FALSE;
 }
 
@@ -133,17 +115,16 @@ EM_BOOL OnWheel(int /*type*/, const EmscriptenWheelEvent* wheel, void* userData)
   if (notches != 0) {
     Event event{EventKind::MouseWheel};
     event.wheelNotches = notches;
-    PostPointer(platform, event, PageIsActive());
+    platform.Post(event);
   }
   return EM_TRUE;
 }
 
 // The fingers that came down on the canvas and are still down. Kept from the page, which would
 // scroll or zoom itself, and would follow with mouse events of its own; so a finger gives the
-// canvas the focus itself, as the press of a mouse does.
+// canvas the focus itself, as the press of a mouse does, after its own events are queued.
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* touch, void* userData) {
   WebPlatform& platform = PlatformOf(userData);
-  const bool active = PageIsActive();
   const bool lifting = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
   std::vector<ClientPoint> fingers;
   for (int n = 0; n < touch->numTouches; ++n) {
@@ -152,10 +133,8 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* touch, void* userData) {
     fingers.push_back(platform.InCanvasPixels(finger.targetX, finger.targetY));
   }
   // Followed while the page is not active too, so that a finger that came down then drags nothing.
-  for (const Event& event : platform.Touch().Update(fingers)) PostPointer(platform, event, active);
-  if (type == EMSCRIPTEN_EVENT_TOUCHSTART && !active) {
-    texcube_page_focus(platform.CanvasSelector().c_str());
-  }
+  for (const Event& event : platform.Touch().Update(fingers)) platform.Post(event);
+  if (type == EMSCRIPTEN_EVENT_TOUCHSTART) texcube_page_focus(platform.CanvasSelector().c_str());
   return EM_TRUE;
 }
 
@@ -217,6 +196,8 @@ void WebPlatform::Listen() {
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnFocusChange);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnFocusChange);
   emscripten_set_focusin_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnFocusChange);
+  // The focus leaving a button for nowhere in particular, which no other of these sees.
+  emscripten_set_focusout_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnFocusChange);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibilityChange);
   emscripten_set_mousedown_callback(canvas, this, EM_TRUE, OnMouse);
   emscripten_set_mousemove_callback(canvas, this, EM_TRUE, OnMouse);
@@ -325,6 +306,15 @@ bool WebPlatform::PeekEvent(Event& event) {
   const Queued& next = queue_.front();
   if (next.activeFrom) active_ = *next.activeFrom;
   event = next.event;
+  // The program sees events only when it next runs, by which time a press may have given the
+  // canvas the focus: a pointer event is judged by the active state as of its place in the queue.
+  // One that came while the page was not active ends any drag, as the form does when it sees the
+  // window inactive, and does nothing else.
+  if (!active_ && IsPointerEvent(event.kind)) {
+    Event release{EventKind::MouseUp};
+    release.point = event.point;
+    event = release;
+  }
   queue_.pop_front();
   return true;
 }
@@ -361,17 +351,23 @@ bool WebPlatform::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR
 
 HGLRC WebPlatform::wglCreateContext(HDC dc) {
   if (dc != kTheDC || !pixelFormatSet_ || context_ != 0) return kNoContext;
-  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE previous = emscripten_webgl_get_current_context();
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 1;
+  attributes.depth = format_.cDepthBits > 0 ? EM_TRUE : EM_FALSE;
+  attributes.stencil = format_.cStencilBits > 0 ? EM_TRUE : EM_FALSE;
   // No alpha channel unless asked for: the page would otherwise show through the cube.
-  const int handle =
-      texcube_page_create_context(canvas_.c_str(), format_.cDepthBits > 0 ? 1 : 0,
-                                  format_.cStencilBits > 0 ? 1 : 0, format_.cAlphaBits > 0 ? 1 : 0);
-  if (handle == 0) {
+  attributes.alpha = format_.cAlphaBits > 0 ? EM_TRUE : EM_FALSE;
+  attributes.antialias = EM_FALSE;
+  // Made, not made current (the caller does that). Read as signed whatever the release's handle
+  // type: a failure is 0 or a negative result code.
+  const auto handle =
+      static_cast<std::intptr_t>(emscripten_webgl_create_context(canvas_.c_str(), &attributes));
+  if (handle <= 0) {
     Echo("cannot create a WebGL context on '" + canvas_ + "'");
     return kNoContext;
   }
-  emscripten_webgl_make_context_current(previous);
-  context_ = handle;
+  context_ = static_cast<int>(handle);
   return HGLRC{static_cast<std::uintptr_t>(handle)};
 }
 

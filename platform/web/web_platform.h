@@ -1,5 +1,5 @@
-// The browser backend of the platform layer: the canvas as the one window, its WebGL context
-// (under emscripten's fixed-function emulation), the page's events as the message queue, and the
+// The browser backend of the platform layer: the canvas as the one window, its WebGL 1 context,
+// the page's events as the message queue, and the
 // messages as an overlay in the page. The only code of the program that includes emscripten's
 // HTML5 API; the page's own script (page.js) draws the overlay and the closing note.
 #pragma once

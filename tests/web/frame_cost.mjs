@@ -47,7 +47,7 @@ async function measure(browser, url, setting) {
   const session = await page.target().createCDPSession();
   await waitUntil(page, 'the first frame', () => window.firstFrameAt !== null);
   for (const key of setting.keys) await page.keyboard.press(key);
-  // Warm: the keys taken at the next frame, the emulation's shaders for the setting made in it.
+  // Warm: the keys taken at the next frame, the cube's colours for the setting made in it.
   await page.evaluate((n) => window.frameGate.browserFrames(n), WARM_UP_FRAMES);
   await page.tracing.start({ categories: ['devtools.timeline'] });
   await sleep(options.seconds * 1000);
