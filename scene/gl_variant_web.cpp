@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "fixed_function/fixed_lighting.h"
+#include "fixed_function/fixed_transform.h"
 #include "scene/cube_data.h"
-#include "scene/fixed_lighting.h"
-#include "scene/fixed_transform.h"
 #include "scene/gl_variant.h"
 
 namespace scene::gl_variant {

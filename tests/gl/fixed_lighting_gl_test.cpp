@@ -1,7 +1,7 @@
-// The CPU's lighting (scene/fixed_lighting.h, which the browser's build colours its vertices with)
-// against Mesa's fixed-function pipeline: the real cube pass drawn lit in feedback mode, where GL
-// hands back every vertex with the colour its lighting gave it, and each vertex's colour worked
-// out on the CPU from the same model-view matrix and the light as GL holds it.
+// The CPU's lighting (fixed_function/fixed_lighting.h, which the browser's build colours its
+// vertices with) against Mesa's fixed-function pipeline: the real cube pass drawn lit in feedback
+// mode, where GL hands back every vertex with the colour its lighting gave it, and each vertex's
+// colour worked out on the CPU from the same model-view matrix and the light as GL holds it.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <vector>
 
+#include "fixed_function/fixed_lighting.h"
 #include "scene/controls.h"
 #include "scene/cube.h"
 #include "scene/cube_data.h"
-#include "scene/fixed_lighting.h"
 #include "tests/support/gl_fixture.h"
 
 namespace {

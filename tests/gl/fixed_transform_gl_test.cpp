@@ -1,15 +1,15 @@
-// The cube's matrices worked out on the CPU (scene/fixed_transform.h, which the browser's build
-// draws the cube with) against the ones Mesa's pipeline and GLU make from the desktop pass's own
-// calls.
+// The cube's matrices worked out on the CPU (fixed_function/fixed_transform.h, which the browser's
+// build draws the cube with) against the ones Mesa's pipeline and GLU make from the desktop pass's
+// own calls.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <string>
 
+#include "fixed_function/fixed_lighting.h"
+#include "fixed_function/fixed_transform.h"
 #include "scene/cube.h"
-#include "scene/fixed_lighting.h"
-#include "scene/fixed_transform.h"
 #include "scene/projection.h"
 #include "tests/support/gl_fixture.h"
 

@@ -3,7 +3,7 @@
 // turned away, a face brought round to the eye by a turn (the normal taken through the turn), a
 // vertex at the light itself, and a light bright enough to clamp. The GL tests hold the same code
 // to Mesa's pipeline at many more poses.
-#include "scene/fixed_lighting.h"
+#include "fixed_function/fixed_lighting.h"
 
 #include <gtest/gtest.h>
 

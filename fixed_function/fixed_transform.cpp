@@ -1,5 +1,5 @@
 // The cube's matrices; see fixed_transform.h.
-#include "scene/fixed_transform.h"
+#include "fixed_function/fixed_transform.h"
 
 #include <cmath>
 #include <cstddef>

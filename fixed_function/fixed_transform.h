@@ -4,7 +4,7 @@
 // build, which has no matrix stack, hands the shader their product (see gl_variant.h).
 #pragma once
 
-#include "scene/fixed_lighting.h"
+#include "fixed_function/fixed_lighting.h"
 
 namespace scene::transform {
 

@@ -1,5 +1,5 @@
 // The lighting equation on the CPU; see fixed_lighting.h.
-#include "scene/fixed_lighting.h"
+#include "fixed_function/fixed_lighting.h"
 
 #include <algorithm>
 #include <cmath>
