@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -121,6 +122,23 @@ struct Event {
   ClientPoint point;                       // MouseDown, MouseUp and MouseMove
   int wheelNotches = 0;                    // MouseWheel
   DroppedFile dropped;                     // DropFile
+};
+
+// One kind of file a file chooser offers: a name people read, and the shell patterns and MIME
+// types that pick its files out (each chooser uses the ones its window system understands).
+struct FileKind {
+  std::string name;
+  std::vector<std::string> patterns;
+  std::vector<std::string> mimeTypes;
+};
+
+// What the user's answer to a file chooser came to. Unavailable: no chooser could be shown, and
+// `why` says so in words a message can carry.
+enum class ChoiceOutcome { Chosen, Cancelled, Unavailable };
+struct FileChoice {
+  ChoiceOutcome outcome = ChoiceOutcome::Cancelled;
+  DroppedFile file;  // Chosen: where to read it, and the name the user knows it by
+  std::string why;   // Unavailable
 };
 
 // What waiting for the next event came to.
