@@ -105,6 +105,7 @@ FileChoice FakePlatform::ChooseFile(HWND, const std::string& title,
   calls.emplace_back("ChooseFile:" + title);
   offeredKinds.assign(kinds.begin(), kinds.end());
   activeWhenChooserOpened = active;
+  swapsWhenChooserOpened = swaps;
   if (choices.empty()) return FileChoice{.outcome = ChoiceOutcome::Cancelled};
   FileChoice next = choices.front();
   choices.pop_front();

@@ -62,9 +62,11 @@ class FakePlatform final : public Platform {
 
   // The chooser's answers, in order; once they run out, the user cancels.
   std::deque<FileChoice> choices;
-  // What the last chooser offered, and whether the window was active as it opened.
+  // What the last chooser offered, whether the window was active as it opened, and how many
+  // frames had been presented by then.
   std::vector<FileKind> offeredKinds;
   bool activeWhenChooserOpened = false;
+  int swapsWhenChooserOpened = 0;
 
   // Whether the window exists (created and not yet destroyed).
   bool windowExists = false;
