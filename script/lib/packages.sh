@@ -48,10 +48,11 @@ packages_display=(xvfb xauth xdotool x11-utils imagemagick procps gcc libc6-dev)
 # The rest of the everyday tests: the end-to-end harness (pytest, X from Python, pictures read in
 # process) and the bitmap reader's comparison with other encoders (tests/oracle/), memcheck, clean
 # roots for the installed package; on Wayland, window decorations and message dialogs, and a
-# compositor and an X11 window manager to test under.
+# compositor and an X11 window manager to test under; a private session bus and the stand-in
+# desktop portal that serves the file chooser on it (D-Bus and GLib from Python).
 packages_test=(
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap
-  libdecor-0-plugin-1-cairo zenity weston openbox
+  libdecor-0-plugin-1-cairo zenity weston openbox dbus-daemon python3-dbus python3-gi
 )
 # The picture benchmark's HEIC photograph, written and read through libheif's codecs.
 packages_bench=("${heif_decoders[@]}" "${heif_encoders[@]}")
