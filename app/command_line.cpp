@@ -37,9 +37,10 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
   }
   // Each says what to show first: the picture named, or the one the chooser will give.
   if (line.choose && !line.picture.empty()) {
-    return CommandLine{.action = CommandLine::Action::Wrong,
-                       .wrong = "--choose opens the file chooser in place of a picture named, but '" +
-                                line.picture + "' is named too"};
+    return CommandLine{
+        .action = CommandLine::Action::Wrong,
+        .wrong = "--choose opens the file chooser in place of a picture named, but '" +
+                 line.picture + "' is named too"};
   }
   return line;
 }

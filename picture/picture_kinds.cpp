@@ -26,14 +26,11 @@ constexpr std::string_view kAvifTypes[] = {"image/avif"};
 #endif
 
 constexpr PictureKind kKinds[] = {
-    {"BMP", kBmpExtensions, kBmpTypes},
-    {"JPEG", kJpegExtensions, kJpegTypes},
-    {"PNG", kPngExtensions, kPngTypes},
-    {"WebP", kWebpExtensions, kWebpTypes},
+    {"BMP", kBmpExtensions, kBmpTypes},    {"JPEG", kJpegExtensions, kJpegTypes},
+    {"PNG", kPngExtensions, kPngTypes},    {"WebP", kWebpExtensions, kWebpTypes},
     {"GIF", kGifExtensions, kGifTypes},
 #if TEXCUBE_READS_HEIF
-    {"HEIC", kHeicExtensions, kHeicTypes},
-    {"AVIF", kAvifExtensions, kAvifTypes},
+    {"HEIC", kHeicExtensions, kHeicTypes}, {"AVIF", kAvifExtensions, kAvifTypes},
 #endif
 };
 

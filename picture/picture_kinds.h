@@ -9,9 +9,9 @@
 namespace picture {
 
 struct PictureKind {
-  std::string_view name;                          // "JPEG"
-  std::span<const std::string_view> extensions;   // lower case, without the dot: "jpg"
-  std::span<const std::string_view> mimeTypes;    // "image/jpeg"
+  std::string_view name;                         // "JPEG"
+  std::span<const std::string_view> extensions;  // lower case, without the dot: "jpg"
+  std::span<const std::string_view> mimeTypes;   // "image/jpeg"
 };
 
 // BMP first, then the formats of LibraryFormats() in its order.

@@ -39,7 +39,8 @@ struct Binding {
   std::string_view button;  // the page's button that does the same, or empty
   Where where;
   // Run once for each press or notch; null where the form's own handler acts (the drag's
-  // CubeDrag, the drop's FormDropFile, the chooser's ChoosePicture) or the page turns the gesture into another row's input.
+  // CubeDrag, the drop's FormDropFile, the chooser's ChoosePicture) or the page turns the gesture
+  // into another row's input.
   void (*act)(SceneState&);
   KeyEffect effect;
 };

@@ -328,8 +328,7 @@ PortalAnswer ChooseFileWithPortal(const std::string& parentWindow, const std::st
   dbus_connection_set_exit_on_disconnect(bus.get(), FALSE);
 
   static unsigned requests = 0;
-  const std::string token =
-      "texcube" + std::to_string(getpid()) + "_" + std::to_string(++requests);
+  const std::string token = "texcube" + std::to_string(getpid()) + "_" + std::to_string(++requests);
   const std::string requestPath = PredictedRequestPath(dbus_bus_get_unique_name(bus.get()), token);
   WatchResponse(bus.get(), requestPath);
   WatchPortalLeaving(bus.get());

@@ -10,8 +10,9 @@ FileChoice ChooseFileWithSystemDialog(SDL_Window* /*owner*/, const std::string& 
                                       std::span<const FileKind> /*kinds*/) {
   return FileChoice{.outcome = ChoiceOutcome::Unavailable,
                     .file = {},
-                    .why = "this build of the viewer has no file chooser; drop a picture on the "
-                           "window instead"};
+                    .why =
+                        "this build of the viewer has no file chooser; drop a picture on the "
+                        "window instead"};
 }
 
 }  // namespace platform::sdl

@@ -52,10 +52,13 @@ bool ReadAll(int fd, std::string& out) {
 FileChoice ChooseFileWithZenity(const std::string& title, std::span<const FileKind> kinds) {
   std::vector<std::string> words{"zenity", "--file-selection", "--title=" + title};
   std::vector<std::string> all;
-  for (const FileKind& kind : kinds) all.insert(all.end(), kind.patterns.begin(), kind.patterns.end());
+  for (const FileKind& kind : kinds) {
+    all.insert(all.end(), kind.patterns.begin(), kind.patterns.end());
+  }
   words.push_back(FilterOption("All pictures", all));
   for (const FileKind& kind : kinds) words.push_back(FilterOption(kind.name, kind.patterns));
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
@@ -70,8 +73,9 @@ FileChoice ChooseFileWithZenity(const std::string& title, std::span<const FileKi
   close(pipeEnds[1]);
   if (spawned != 0) {
     close(pipeEnds[0]);
-    return Unavailable("zenity, which shows a file chooser where no desktop portal does, cannot "
-                       "be run (is it installed?)");
+    return Unavailable(
+        "zenity, which shows a file chooser where no desktop portal does, cannot "
+        "be run (is it installed?)");
   }
   std::string output;
   const bool read = ReadAll(pipeEnds[0], output);

@@ -421,8 +421,9 @@ FileChoice WebPlatform::ChooseFile(HWND /*owner*/, const std::string& /*title*/,
                                    std::span<const FileKind> /*kinds*/) {
   return FileChoice{.outcome = ChoiceOutcome::Unavailable,
                     .file = {},
-                    .why = "the page opens its file chooser from the \"Choose a picture…\" button "
-                           "under the cube"};
+                    .why =
+                        "the page opens its file chooser from the \"Choose a picture…\" button "
+                        "under the cube"};
 }
 
 }  // namespace platform::web

@@ -15,6 +15,8 @@ from harness.pictures import YELLOW, bundled_picture_faults
 from harness.scene import CENTRE, Layout
 from harness.session_bus import SessionBus, StandInPortal
 from harness.viewer import TEXCUBE
+from harness.waiting import Timeout, wait_until
+from harness.xserver import WindowWatch
 from test_drop import wait_for_dropped_picture, wide_picture
 from test_named_picture import DAMAGED, saved
 
@@ -156,10 +158,22 @@ def test_where_no_portal_answers_zenity_chooses(desktop, bus, tmp_path):
     dialog = desktop.screen.wait_for_window("zenity's file chooser", title="Open a picture")
     assert "zenity" in (desktop.screen.wm_class(dialog) or ()), desktop.screen.wm_class(dialog)
     desktop.shot("zenity-chooser")
-    desktop.screen.focus(dialog)
     env = desktop.environment()
-    # GTK's chooser takes a typed path after Ctrl+L.
-    for step in (["key", "ctrl+l"], ["type", "--delay", "20", path], ["key", "Return"]):
-        subprocess.run(["xdotool", *step], env=env, check=True)
+    watch = WindowWatch(desktop.name, dialog.id)
+    try:
+        # GTK's chooser takes a typed path after Ctrl+L, once it has set itself up: until then the
+        # keys are lost, so the path is typed again until the dialog goes.
+        def typed():
+            desktop.screen.focus(dialog)
+            for step in (["key", "ctrl+l"], ["type", "--delay", "20", path], ["key", "Return"]):
+                subprocess.run(["xdotool", *step], env=env, check=True)
+            try:
+                watch.wait_gone("zenity's file chooser to take the path", seconds=3)
+                return True
+            except Timeout:
+                return False
+        wait_until(typed, "zenity's file chooser to take the typed path", 30, interval=0)
+    finally:
+        watch.close()
     wait_for_dropped_picture(run, "chosen-by-zenity")
     assert viewer.said(own=True) == []

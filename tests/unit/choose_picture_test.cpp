@@ -28,11 +28,11 @@ class ChoosingPicture : public FormMainOnFake {
     FormMain->Dispatch(event);
   }
   int Openings() const {
-    return static_cast<int>(std::count(fake.calls.begin(), fake.calls.end(),
-                                       std::string("ChooseFile:Open a picture")));
+    return static_cast<int>(
+        std::count(fake.calls.begin(), fake.calls.end(), std::string("ChooseFile:Open a picture")));
   }
   std::string WriteNotAPicture() {
-    const std::string path = (folder.Path() / "notes.png").string();
+    std::string path = (folder.Path() / "notes.png").string();
     std::ofstream(path) << "not a picture";
     return path;
   }
@@ -112,9 +112,8 @@ TEST_F(ChoosingPicture, AChosenFileGoesTheDropsWay) {
   EXPECT_EQ(fake.messages[0].rfind("ShowMessage:Cannot show \"notes.png\": ", 0), 0u)
       << fake.messages[0];
 
-  fake.choices.push_back(FileChoice{.outcome = ChoiceOutcome::Chosen,
-                                    .file = {.path = path, .name = "notes.png"},
-                                    .why = {}});
+  fake.choices.push_back(FileChoice{
+      .outcome = ChoiceOutcome::Chosen, .file = {.path = path, .name = "notes.png"}, .why = {}});
   Press(MouseButton::Right);
   ASSERT_EQ(fake.messages.size(), 2u);
   EXPECT_EQ(fake.messages[1], fake.messages[0]);
@@ -125,9 +124,10 @@ TEST_F(ChoosingPicture, NoChooserIsAMessageThatSaysWhy) {
   fake.choices.push_back(FileChoice{
       .outcome = ChoiceOutcome::Unavailable, .file = {}, .why = "no chooser on this desk"});
   Press(MouseButton::Right);
-  EXPECT_EQ(fake.messages, (std::vector<std::string>{
-                               "ShowMessage:Cannot choose a picture: no chooser on this desk.|" +
-                               std::string(kTitle)}));
+  EXPECT_EQ(
+      fake.messages,
+      (std::vector<std::string>{"ShowMessage:Cannot choose a picture: no chooser on this desk.|" +
+                                std::string(kTitle)}));
 }
 
 // --choose: not while inactive; once active, over the first frame presented, and only once.

@@ -1,10 +1,10 @@
 // The chooser's answer, a URI, as the path the viewer reads: only a file of this computer.
+#include "platform/sdl/file_uri.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "platform/sdl/file_uri.h"
 
 namespace {
 
