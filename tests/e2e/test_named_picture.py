@@ -231,7 +231,7 @@ def run_command_line(tmp_path, *arguments):
 def test_help_says_how_to_use_it_on_standard_output(tmp_path):
     status, out, err = run_command_line(tmp_path, "--help")
     assert (status, err) == (0, "")
-    assert out.startswith("Usage: texcube [PICTURE]\n")
+    assert out.startswith("Usage: texcube [PICTURE | --choose]\n")
     for word in ("--help", "--version", "--choose", "texture1.bmp", "JPEG", "PNG", "WebP", "GIF", "HEIC", "AVIF"):
         assert word in out, f"--help does not mention {word}"
 
