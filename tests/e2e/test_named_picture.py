@@ -231,8 +231,8 @@ def run_command_line(tmp_path, *arguments):
 def test_help_says_how_to_use_it_on_standard_output(tmp_path):
     status, out, err = run_command_line(tmp_path, "--help")
     assert (status, err) == (0, "")
-    assert out.startswith("Usage: texcube [PICTURE]\n")
-    for word in ("--help", "--version", "texture1.bmp", "JPEG", "PNG", "WebP", "GIF", "HEIC", "AVIF"):
+    assert out.startswith("Usage: texcube [PICTURE | --choose]\n")
+    for word in ("--help", "--version", "--choose", "texture1.bmp", "JPEG", "PNG", "WebP", "GIF", "HEIC", "AVIF"):
         assert word in out, f"--help does not mention {word}"
 
 
@@ -246,10 +246,15 @@ WRONG = [
     (["--frobnicate"], "unknown option '--frobnicate'"),
     (["-x", "picture.png"], "unknown option '-x'"),
     (["one.png", "two.png"], "one picture at most, but 'two.png' follows 'one.png'"),
+    (["--choose", "one.png"],
+     "--choose opens the file chooser in place of a picture named, but 'one.png' is named too"),
+    (["one.png", "--choose"],
+     "--choose opens the file chooser in place of a picture named, but 'one.png' is named too"),
 ]
 
 
-@pytest.mark.parametrize("arguments, what", WRONG, ids=["unknown", "unknown_short", "two_pictures"])
+@pytest.mark.parametrize("arguments, what", WRONG, ids=["unknown", "unknown_short", "two_pictures", "choose_then_picture",
+                                                         "picture_then_choose"])
 def test_a_wrong_command_line_says_what_and_where_help_is(tmp_path, arguments, what):
     status, out, err = run_command_line(tmp_path, *arguments)
     assert (status, out) == (2, "")
