@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "picture/picture.h"
+#include "picture/picture_kinds.h"
 #include "scene/controls.h"
 #include "scene/frame.h"
 #include "scene/pipeline.h"
@@ -65,10 +68,28 @@ std::string CannotShow(const std::string& name, const std::string& why) {
   return "Cannot show \"" + name + "\": " + why + ".";
 }
 
+// The chooser's kinds: the formats read, each by its extensions in both cases (a camera names
+// its files in capitals) and its MIME types.
+std::vector<platform::FileKind> ChooserKinds() {
+  std::vector<platform::FileKind> kinds;
+  for (const picture::PictureKind& kind : picture::PictureKinds()) {
+    platform::FileKind offered{.name = std::string(kind.name), .patterns = {}, .mimeTypes = {}};
+    for (const std::string_view extension : kind.extensions) {
+      std::string upper(extension);
+      for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+      offered.patterns.push_back("*." + std::string(extension));
+      offered.patterns.push_back("*." + upper);
+    }
+    offered.mimeTypes.assign(kind.mimeTypes.begin(), kind.mimeTypes.end());
+    kinds.push_back(std::move(offered));
+  }
+  return kinds;
+}
+
 }  // namespace
 
-TFormMain::TFormMain(platform::TApplication& owner, std::string picture)
-    : TForm(owner), pictureName(std::move(picture)) {
+TFormMain::TFormMain(platform::TApplication& owner, std::string picture, bool chooseFirst)
+    : TForm(owner), pictureName(std::move(picture)), chooseAtStart(chooseFirst) {
   ReadDescription(kStoredDescription);
   owner.OnIdle = [this](TObject* sender, bool& done) { ApplicationIdle(sender, done); };
 }
@@ -129,7 +150,13 @@ void TFormMain::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key,
 // A press on an inactive window (the click that activates it, say) begins no drag, and a drag
 // ends as soon as the window is seen inactive, so that it never turns the cube from a stale point.
 void TFormMain::FormMouseDown(TObject* /*Sender*/, platform::MouseButton Button, int X, int Y) {
-  if (Button == platform::MouseButton::Left && Active()) cubeDrag.Begin(X, Y);
+  if (!Active()) return;
+  if (Button == platform::MouseButton::Left) cubeDrag.Begin(X, Y);
+  if (Button == platform::MouseButton::Right) {
+    // The chooser takes the pointer: a drag must not go on from where it was left.
+    cubeDrag.End();
+    ChoosePicture();
+  }
 }
 
 void TFormMain::FormMouseMove(TObject* /*Sender*/, int X, int Y) {
@@ -150,8 +177,29 @@ void TFormMain::FormMouseWheel(TObject* /*Sender*/, int Notches) {
 }
 
 // Dropped files usually come from another window that holds the focus, so a drop is taken while
-// inactive too; the frame loop draws only while active, so the new picture is drawn once here.
+// inactive too.
 void TFormMain::FormDropFile(TObject* /*Sender*/, const platform::DroppedFile& File) {
+  ShowChosenPicture(File);
+}
+
+void TFormMain::ChoosePicture() {
+  const std::vector<platform::FileKind> kinds = ChooserKinds();
+  const platform::FileChoice choice = GetPlatform().ChooseFile(Handle(), "Open a picture", kinds);
+  switch (choice.outcome) {
+    case platform::ChoiceOutcome::Chosen:
+      ShowChosenPicture(choice.file);
+      break;
+    case platform::ChoiceOutcome::Cancelled:
+      break;
+    case platform::ChoiceOutcome::Unavailable:
+      Application().ShowMessage("Cannot choose a picture: " + choice.why + ".");
+      break;
+  }
+}
+
+// The frame loop draws only while active, so a picture taken while inactive (a drop from another
+// window, or the answer of a chooser, which holds the focus) is drawn once here.
+void TFormMain::ShowChosenPicture(const platform::DroppedFile& File) {
   const picture::FittedPicture fitted = picture::ReadPicture(File.path);
   if (fitted.error != picture::PictureError::None) {
     Application().ShowMessage(CannotShow(File.name, fitted.reason));
@@ -176,4 +224,9 @@ void TFormMain::ApplicationIdle(TObject* /*Sender*/, bool& Done) {
   Done = false;
   RenderFrame(*this);
   GetPlatform().SwapBuffers(hDC);
+  // --choose: the chooser opens over the window's first frame.
+  if (chooseAtStart) {
+    chooseAtStart = false;
+    ChoosePicture();
+  }
 }

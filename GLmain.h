@@ -17,8 +17,10 @@ class TFormMain : public platform::TForm, public scene::SceneState {
   using TObject = platform::TObject;
 
   // pictureName: a picture the user named, shown whole and upright in place of "texture1.bmp";
-  // empty for "texture1.bmp" as it always was.
-  explicit TFormMain(platform::TApplication& owner, std::string pictureName = {});
+  // empty for "texture1.bmp" as it always was. chooseAtStart: the file chooser opens as soon as
+  // the window is first active.
+  explicit TFormMain(platform::TApplication& owner, std::string pictureName = {},
+                     bool chooseAtStart = false);
 
   // Event handlers, bound by the stored description.
   void FormCreate(TObject* Sender);
@@ -26,7 +28,8 @@ class TFormMain : public platform::TForm, public scene::SceneState {
   void FormPaint(TObject* Sender);
   void FormKeyDown(TObject* Sender, std::uint16_t& Key, platform::ShiftState Shift);
   void FormDestroy(TObject* Sender);
-  // The pointer: a left-button drag turns the cube, the wheel moves it; only while active.
+  // The pointer: a left-button drag turns the cube, the wheel moves it, a right-button press
+  // opens the file chooser; only while active.
   void FormMouseDown(TObject* Sender, platform::MouseButton Button, int X, int Y);
   void FormMouseMove(TObject* Sender, int X, int Y);
   void FormMouseUp(TObject* Sender, platform::MouseButton Button, int X, int Y);
@@ -34,6 +37,12 @@ class TFormMain : public platform::TForm, public scene::SceneState {
   // A picture file dropped on the window replaces the cube's picture, shown whole and upright; one
   // that cannot be shown leaves the picture as it was and says why.
   void FormDropFile(TObject* Sender, const platform::DroppedFile& File);
+
+  // The system's file chooser for the pictures this build reads; the picture chosen is shown as
+  // a dropped one is. Cancelling changes nothing; no chooser at all is a message saying why.
+  void ChoosePicture();
+  // A picture the user chose, by dropping it or through the chooser, in place of the cube's.
+  void ShowChosenPicture(const platform::DroppedFile& File);
 
   // The frame loop: draws and presents one frame whenever the queue is empty and this form is
   // the active window.
@@ -48,6 +57,8 @@ class TFormMain : public platform::TForm, public scene::SceneState {
   const std::string pictureName;
   // The left-button drag in progress, if any.
   scene::CubeDrag cubeDrag;
+  // The chooser is still to open for the command line's --choose.
+  bool chooseAtStart = false;
 };
 
 // The one main form.

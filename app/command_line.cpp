@@ -20,6 +20,8 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
       return CommandLine{.action = CommandLine::Action::Help};
     } else if (options && word == "--version") {
       return CommandLine{.action = CommandLine::Action::Version};
+    } else if (options && word == "--choose") {
+      line.choose = true;
     } else if (options && word.size() > 1 && word[0] == '-') {
       return CommandLine{.action = CommandLine::Action::Wrong,
                          .wrong = "unknown option '" + std::string(word) + "'"};
@@ -32,6 +34,12 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
     } else {
       line.picture = word;
     }
+  }
+  // Each says what to show first: the picture named, or the one the chooser will give.
+  if (line.choose && !line.picture.empty()) {
+    return CommandLine{.action = CommandLine::Action::Wrong,
+                       .wrong = "--choose opens the file chooser in place of a picture named, but '" +
+                                line.picture + "' is named too"};
   }
   return line;
 }
@@ -61,7 +69,7 @@ std::string Controls() {
 std::string Usage() {
   // HEIC and AVIF only where the build reads them (Linux's).
   const std::string formats = TEXCUBE_READS_HEIF ? "WebP, GIF, HEIC or AVIF" : "WebP or GIF";
-  return "Usage: texcube [PICTURE]\n"
+  return "Usage: texcube [PICTURE | --choose]\n"
          "Spin a textured cube with the keys or the pointer, or drop a picture on it.\n"
          "\n"
          "With no PICTURE, texture1.bmp is read from the current folder: its top-left 256x256\n"
@@ -70,6 +78,7 @@ std::string Usage() {
          ") is shown whole and upright on the front face instead, scaled to\n"
          "fit.\n"
          "\n"
+         "  --choose   open a file chooser at start, to pick the picture to show\n"
          "  --help     show this help and exit\n"
          "  --version  show the name and version and exit\n"
          "\n"

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   platform::TApplication Application(*platform, platform::ApplicationTitle(executable));
   try {
     Application.Initialize();
-    Application.CreateForm(FormMain, line.picture);
+    Application.CreateForm(FormMain, line.picture, line.choose);
     Application.Run();
   } catch (const std::exception& error) {
     Application.ShowException(error);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,13 @@ class Platform {
   virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
   // The application's error display for an exception: stop icon, one OK button.
   virtual void ShowErrorBox(const std::string& text, const std::string& title) = 0;
+
+  // --- the file chooser ------------------------------------------------------------------------
+  // The system's own chooser for one file of `kinds`, titled `title`, modal to `owner`; blocks
+  // until the user answers it. The window counts as inactive while it is up, and so do the
+  // events that queued up meanwhile when they are taken.
+  virtual FileChoice ChooseFile(HWND owner, const std::string& title,
+                                std::span<const FileKind> kinds) = 0;
 };
 
 }  // namespace platform

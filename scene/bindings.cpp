@@ -77,6 +77,12 @@ constexpr std::array kBindings{
             "replaces the picture on the cube",
             "whole and upright on the front face; taken while another window has the focus too",
             "Choose a picture…", Where::Everywhere, nullptr, kNone},
+    // ChoosePicture opens the system's chooser; the page's is its button, the drop's row above.
+    Binding{Input::RightClick, kNoKey, "a click of the right button",
+            "opens a file chooser for the picture on the cube",
+            "the system's own, showing the kinds of picture read; the picture chosen is shown as a "
+            "dropped one is, and cancelling changes nothing; texcube --choose opens it at start",
+            "", Where::Everywhere, nullptr, kNone},
 };
 
 // Each key and each gesture has one row, so that a lookup cannot pick the wrong one.

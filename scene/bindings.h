@@ -20,7 +20,8 @@ enum class Input {
   OneFinger,     // one finger moving on the page's canvas
   FingersApart,  // two fingers moving apart on the page's canvas
   FingersTogether,
-  Drop,  // a picture file dropped on the window
+  Drop,        // a picture file dropped on the window
+  RightClick,  // a press of the right button on the window
 };
 
 // Where a binding works: the desktop viewer and the page, or the page alone.
@@ -38,7 +39,7 @@ struct Binding {
   std::string_view button;  // the page's button that does the same, or empty
   Where where;
   // Run once for each press or notch; null where the form's own handler acts (the drag's
-  // CubeDrag, the drop's FormDropFile) or the page turns the gesture into another row's input.
+  // CubeDrag, the drop's FormDropFile, the chooser's ChoosePicture) or the page turns the gesture into another row's input.
   void (*act)(SceneState&);
   KeyEffect effect;
 };

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_message_box.h"
+#include "platform/sdl/system_file_dialog.h"
 #include "platform/sdl/video_driver.h"
 #include "platform/sdl/window_activity.h"
 #ifdef _WIN32
@@ -192,7 +194,7 @@ void SdlPlatform::DestroyWindow(HWND window) {
 // As the events taken so far tell it, not as the window system has it now: each event is judged
 // by the state it arrived in.
 bool SdlPlatform::IsWindowActive(HWND window) {
-  return WindowOf(window) != nullptr && activity_.Active();
+  return WindowOf(window) != nullptr && activity_.Active() && !chooserUp_;
 }
 
 ClientSize SdlPlatform::GetClientSize(HWND window) {
@@ -206,6 +208,10 @@ ClientSize SdlPlatform::GetClientSize(HWND window) {
 // --- the message queue ---------------------------------------------------------------------
 
 Event SdlPlatform::Take(const SDL_Event& sdl) {
+  if (chooserClosedEvent_ != 0 && sdl.type == chooserClosedEvent_) {
+    chooserUp_ = false;
+    return Event{};
+  }
   FitFrameToPlacement();
   activity_.Follow(sdl, window_ != nullptr ? SDL_GetWindowID(window_.get()) : 0);
   return Translate(sdl, window_.get());
@@ -324,6 +330,25 @@ void SdlPlatform::ShowMessage(const std::string& text, const std::string& title)
 
 void SdlPlatform::ShowErrorBox(const std::string& text, const std::string& title) {
   ShowBox(SDL_MESSAGEBOX_ERROR, text, title, true);
+}
+
+// --- the file chooser ----------------------------------------------------------------------
+
+FileChoice SdlPlatform::ChooseFile(HWND owner, const std::string& title,
+                                   std::span<const FileKind> kinds) {
+  if (chooserClosedEvent_ == 0) {
+    chooserClosedEvent_ = SDL_RegisterEvents(1);
+    if (chooserClosedEvent_ == static_cast<std::uint32_t>(-1)) chooserClosedEvent_ = 0;
+  }
+  chooserUp_ = true;
+  FileChoice choice = ChooseFileWithSystemDialog(WindowOf(owner), title, kinds);
+  // Everything the window system sent while the chooser was up goes into SDL's queue ahead of
+  // the mark that ends the inactive spell.
+  SDL_PumpEvents();
+  SDL_Event closed{};
+  closed.type = chooserClosedEvent_;
+  if (chooserClosedEvent_ == 0 || SDL_PushEvent(&closed) != 1) chooserUp_ = false;
+  return choice;
 }
 
 }  // namespace platform::sdl

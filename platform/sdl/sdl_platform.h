@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/platform.h"
@@ -71,6 +72,9 @@ class SdlPlatform final : public Platform {
   void ShowMessage(const std::string& text, const std::string& title) override;
   void ShowErrorBox(const std::string& text, const std::string& title) override;
 
+  FileChoice ChooseFile(HWND owner, const std::string& title,
+                        std::span<const FileKind> kinds) override;
+
  private:
   explicit SdlPlatform(std::string programName);
   SDL_Window* WindowOf(HWND window) const;
@@ -93,6 +97,10 @@ class SdlPlatform final : public Platform {
   bool pixelFormatSet_ = false;
   bool framePending_ = false;  // shown, but no window manager's frame fitted to the placement yet
   WindowActivity activity_;
+  // Set while a chooser is up and until the event SDL was handed after it closed is taken: what
+  // queued up meanwhile is judged as on an inactive window.
+  bool chooserUp_ = false;
+  std::uint32_t chooserClosedEvent_ = 0;  // SDL's number for that event; 0 until one is needed
   std::map<std::uintptr_t, OwnedContext> contexts_;
   std::uintptr_t nextContextId_ = 1;
 };

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -410,6 +412,17 @@ void WebPlatform::ShowMessage(const std::string& text, const std::string& title)
 void WebPlatform::ShowErrorBox(const std::string& text, const std::string& title) {
   Echo(text);
   texcube_page_show_message("error", title.c_str(), text.c_str());
+}
+
+// A browser opens its file dialog only in direct answer to the user's own click on the page, and
+// the form's handler runs later, in the frame that takes the queued press; a right click on the
+// canvas is the browser's own menu besides. The page's button opens the chooser instead.
+FileChoice WebPlatform::ChooseFile(HWND /*owner*/, const std::string& /*title*/,
+                                   std::span<const FileKind> /*kinds*/) {
+  return FileChoice{.outcome = ChoiceOutcome::Unavailable,
+                    .file = {},
+                    .why = "the page opens its file chooser from the \"Choose a picture…\" button "
+                           "under the cube"};
 }
 
 }  // namespace platform::web

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/platform.h"
@@ -58,6 +59,10 @@ class WebPlatform final : public Platform {
   void MessageBoxA(const std::string& text, const std::string& caption) override;
   void ShowMessage(const std::string& text, const std::string& title) override;
   void ShowErrorBox(const std::string& text, const std::string& title) override;
+
+  // Unavailable: the page's chooser is its own button's (see web_platform.cpp).
+  FileChoice ChooseFile(HWND owner, const std::string& title,
+                        std::span<const FileKind> kinds) override;
 
   // Called by the page's event callbacks.
   void Post(const Event& event);

@@ -21,12 +21,13 @@ else
 fi
 
 # What the viewer itself is built from: CMake, Ninja, and the headers and libraries it links, the
-# pictures' reference libraries among them (libjpeg-turbo, libspng, libwebp, giflib, libheif).
+# pictures' reference libraries among them (libjpeg-turbo, libspng, libwebp, giflib, libheif),
+# and libdbus-1, which asks the desktop portal for a file chooser.
 # appstreamcli's version picks the AppStream metadata's form (desktop/CMakeLists.txt). This is the
 # Debian source package's Build-Depends (debian/control), beside debhelper and the compiler that
 # build-essential brings; tests/install/build_depends.sh holds the two lists together.
 packages_viewer_build=(
-  cmake ninja-build pkgconf libsdl2-dev libgl-dev libglu1-mesa-dev libwayland-dev
+  cmake ninja-build pkgconf libsdl2-dev libgl-dev libglu1-mesa-dev libwayland-dev libdbus-1-dev
   libjpeg-dev libspng-dev libwebp-dev libgif-dev libheif-dev appstream
 )
 # Building and testing it here: the compilers, the lint tools, what the tests link, and the

@@ -2,6 +2,7 @@
 #include "tests/support/fake_platform.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace testing_support {
@@ -97,6 +98,18 @@ void FakePlatform::ShowMessage(const std::string& text, const std::string& title
 void FakePlatform::ShowErrorBox(const std::string& text, const std::string& title) {
   calls.emplace_back("ShowErrorBox:" + text + "|" + title);
   messages.push_back("ShowErrorBox:" + text + "|" + title);
+}
+
+FileChoice FakePlatform::ChooseFile(HWND, const std::string& title,
+                                    std::span<const FileKind> kinds) {
+  calls.emplace_back("ChooseFile:" + title);
+  offeredKinds.assign(kinds.begin(), kinds.end());
+  activeWhenChooserOpened = active;
+  swapsWhenChooserOpened = swaps;
+  if (choices.empty()) return FileChoice{.outcome = ChoiceOutcome::Cancelled};
+  FileChoice next = choices.front();
+  choices.pop_front();
+  return next;
 }
 
 }  // namespace testing_support

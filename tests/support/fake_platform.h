@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ class FakePlatform final : public Platform {
   void MessageBoxA(const std::string& text, const std::string& caption) override;
   void ShowMessage(const std::string& text, const std::string& title) override;
   void ShowErrorBox(const std::string& text, const std::string& title) override;
+  // Records "ChooseFile:<title>" and the kinds offered, and answers with the next of `choices`.
+  FileChoice ChooseFile(HWND owner, const std::string& title,
+                        std::span<const FileKind> kinds) override;
+
+  // The chooser's answers, in order; once they run out, the user cancels.
+  std::deque<FileChoice> choices;
+  // What the last chooser offered, whether the window was active as it opened, and how many
+  // frames had been presented by then.
+  std::vector<FileKind> offeredKinds;
+  bool activeWhenChooserOpened = false;
+  int swapsWhenChooserOpened = 0;
 
   // Whether the window exists (created and not yet destroyed).
   bool windowExists = false;

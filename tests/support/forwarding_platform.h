@@ -2,6 +2,7 @@
 // changes a few calls of a real one and leaves the rest alone.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "platform/platform.h"
@@ -43,6 +44,10 @@ class ForwardingPlatform : public platform::Platform {
   }
   void ShowErrorBox(const std::string& text, const std::string& title) override {
     real_.ShowErrorBox(text, title);
+  }
+  platform::FileChoice ChooseFile(platform::HWND owner, const std::string& title,
+                                  std::span<const platform::FileKind> kinds) override {
+    return real_.ChooseFile(owner, title, kinds);
   }
 
  private:

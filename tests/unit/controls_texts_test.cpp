@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "desktop/controls_text.h"
+#include "picture/picture_kinds.h"
 #include "platform/web/web_keys.h"
 #include "scene/bindings.h"
 
@@ -131,5 +132,25 @@ TEST(ReadmeControls, TheSectionIsWhatWriteControlsWrites) {
       << "README.md's controls table is not the bindings' table: cmake --build --preset debug "
          "--target readme-controls writes it";
 }
+
+// The menu entry opens the files the viewer reads: its MIME types are the chooser's, no more and no
+// fewer (the Linux build's, which reads HEIC and AVIF).
+#if TEXCUBE_READS_HEIF
+TEST(DesktopEntry, ListsTheMimeTypesOfThePicturesRead) {
+  const std::string entry = SourceFile("desktop/texcube.desktop.in");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(entry, match, std::regex("\nMimeType=([^\n]*)\n")));
+  std::set<std::string> listed;
+  std::istringstream types(match[1].str());
+  for (std::string type; std::getline(types, type, ';');) {
+    if (!type.empty()) listed.insert(type);
+  }
+  std::set<std::string> read;
+  for (const picture::PictureKind& kind : picture::PictureKinds()) {
+    read.insert(kind.mimeTypes.begin(), kind.mimeTypes.end());
+  }
+  EXPECT_EQ(listed, read);
+}
+#endif
 
 }  // namespace

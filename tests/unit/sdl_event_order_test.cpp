@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,31 @@ TEST_F(SdlEventOrder, EachPressIsJudgedByTheWindowStateItWasQueuedIn) {
     EXPECT_EQ(form->pressesActive, c.pressesActive);
     Feed({kFocusOut, kRestored});  // back to a restored window without the focus
   }
+}
+
+// A chooser that cannot open (no session bus, no zenity on the PATH) still counts as up while the
+// call runs: what queued up meanwhile is judged as on an inactive window, and what comes after
+// the call as the window's own events tell it.
+TEST_F(SdlEventOrder, WhatQueuedWhileTheChooserWasUpIsJudgedInactive) {
+  Feed({kFocusIn});
+  ASSERT_TRUE(form->Active());
+  SDL_Event queued = Press(windowId);
+  ASSERT_EQ(SDL_PushEvent(&queued), 1) << SDL_GetError();
+
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/texcube-test-bus", 1);
+  setenv("PATH", "/nonexistent", 1);
+  const platform::FileChoice choice = sdl->ChooseFile(form->Handle(), "Open a picture", {});
+  setenv("PATH", path.c_str(), 1);
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  EXPECT_EQ(choice.outcome, platform::ChoiceOutcome::Unavailable);
+  EXPECT_NE(choice.why.find("zenity"), std::string::npos) << choice.why;
+  EXPECT_FALSE(form->Active()) << "the chooser's end is not yet taken from the queue";
+
+  form->pressesActive.clear();
+  Drain();
+  Feed({kPress});
+  EXPECT_EQ(form->pressesActive, (std::vector<bool>{false, true}));
 }
 
 }  // namespace
