@@ -8,15 +8,9 @@ import pytest
 
 from harness import wine as wine_harness
 from harness.processes import Tethered
-from harness.xserver import WindowWatch
 
 CHOOSE_FILE = os.environ.get("CHOOSE_FILE")
 TITLE = "Pick a picture for the test"
-
-
-def windows_path(path):
-    """The path Wine gives a Linux one: the whole file system is its drive Z:."""
-    return "Z:" + str(path).replace("/", "\\")
 
 
 class Chooser:
@@ -29,22 +23,10 @@ class Chooser:
         with open(self.out_path, "w") as out:
             self.program = Tethered([wine_harness.LAUNCHER, CHOOSE_FILE, TITLE],
                                     env=wine.environment(), stdout=out, cwd=str(tmp_path))
-        self.dialog = wine.screen.wait_for_window(f"the dialog {TITLE!r}", 60, title=TITLE)
 
     def answer(self, *keys, text=None):
-        """Gives the dialog the focus, types `text` into its file name field (which has the focus
-        as it opens) and presses `keys`; returns the program's lines once it has ended."""
-        screen = self.wine.screen
-        screen.focus(self.dialog)
-        self.wine.shot("dialog")
-        if text is not None:
-            self.wine.start(["xdotool", "type", "--delay", "20", text]).wait(30)
-        watch = WindowWatch(self.wine.name, self.dialog.id)
-        try:
-            screen.key(*keys)
-            watch.wait_gone(f"the dialog {TITLE!r}")
-        finally:
-            watch.close()
+        """Answers the dialog with `text` typed and `keys`; the program's lines once it ended."""
+        self.wine.answer_file_dialog(TITLE, *keys, text=text, shot="dialog")
         assert self.program.wait(30) == 0
         return self.out_path.read_text(encoding="utf-8").splitlines()
 
@@ -66,8 +48,8 @@ def test_a_typed_path_and_return_choose_that_file(chooser, tmp_path):
     folder.mkdir()
     picture = folder / "bild-ä-日本.png"
     picture.write_bytes(b"\x89PNG\r\n\x1a\n")  # FOS_FILEMUSTEXIST asks only that it exist
-    said = chooser.answer("Return", text=windows_path(picture))
-    assert said == ["Chosen", windows_path(picture), picture.name]
+    said = chooser.answer("Return", text=wine_harness.windows_path(picture))
+    assert said == ["Chosen", wine_harness.windows_path(picture), picture.name]
 
 
 def test_escape_cancels_it(chooser):

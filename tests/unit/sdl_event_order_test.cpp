@@ -140,6 +140,7 @@ TEST_F(SdlEventOrder, EachPressIsJudgedByTheWindowStateItWasQueuedIn) {
   }
 }
 
+#ifndef _WIN32  // Linux's choosers; on Windows the system's dialog itself would open
 // A chooser that cannot open (no session bus, no zenity on the PATH) still counts as up while the
 // call runs: what queued up meanwhile is judged as on an inactive window, and what comes after
 // the call as the window's own events tell it.
@@ -164,5 +165,6 @@ TEST_F(SdlEventOrder, WhatQueuedWhileTheChooserWasUpIsJudgedInactive) {
   Feed({kPress});
   EXPECT_EQ(form->pressesActive, (std::vector<bool>{false, true}));
 }
+#endif
 
 }  // namespace
