@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
       {.name = "PNG pictures", .patterns = {"*.png"}, .mimeTypes = {"image/png"}},
       {.name = "BMP pictures", .patterns = {"*.bmp"}, .mimeTypes = {"image/bmp"}},
   }};
-  const platform::FileChoice choice = platform::sdl::ChooseFileWithSystemDialog(owner, argv[1], kinds);
+  const platform::FileChoice choice =
+      platform::sdl::ChooseFileWithSystemDialog(owner, argv[1], kinds);
   switch (choice.outcome) {
     case platform::ChoiceOutcome::Chosen:
       std::printf("Chosen\n%s\n%s\n", choice.file.path.c_str(), choice.file.name.c_str());
