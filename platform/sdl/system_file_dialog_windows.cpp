@@ -1,18 +1,17 @@
 // The system's file chooser on Windows: the shell's IFileOpenDialog; see system_file_dialog.h.
-#include "platform/sdl/system_file_dialog.h"
-
-#include <windows.h>
-// After windows.h, which it needs.
-#include <shobjidl.h>
-
+// SDL_syswm.h brings in windows.h, which shobjidl.h needs before it.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <shobjidl.h>
+#include <windows.h>
 
 #include <cstddef>
 #include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/sdl/system_file_dialog.h"
 
 namespace platform::sdl {
 

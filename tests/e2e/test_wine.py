@@ -205,7 +205,7 @@ def test_a_right_click_opens_the_file_chooser_and_the_picture_chosen_shows(wine,
 
 
 @pytest.mark.parametrize("option, first_line", [("--version", f"texcube {VERSION}"),
-                                               ("--help", "Usage: texcube [PICTURE]")],
+                                               ("--help", "Usage: texcube [PICTURE | --choose]")],
                          ids=["version", "help"])
 def test_help_and_version_reach_standard_output(wine, tmp_path, option, first_line):
     """The program is a windowed one (no console of its own): what it writes still goes where its
