@@ -183,8 +183,29 @@ def test_a_dropped_picture_replaces_the_bundled_one(wine, running, tmp_path):
     assert bundled_picture_faults(shot, run.layout.centre, run.layout.height) != []
 
 
+def test_a_right_click_opens_the_file_chooser_and_the_picture_chosen_shows(wine, running, tmp_path):
+    """The system's chooser (IFileOpenDialog), titled as the viewer asks, answered with a typed
+    path; then once more, cancelled with Escape: the picture chosen stays."""
+    _, _, run = running
+    path = tmp_path / "chosen ä" / "bild-ä.png"
+    path.parent.mkdir()
+    quarters(800, 400).save(path, "PNG")
+    x, y, width, height = run.layout.area
+    wine.screen.click(x + width // 2, y + height // 2, button=3)
+    wine.answer_file_dialog("Open a picture", "Return", text=wine_harness.windows_path(path),
+                            shot="chooser")
+    shot = run.wait_for("chosen", lambda s: not picture_faults(run, s),
+                        "the chosen picture whole and upright")
+    assert bundled_picture_faults(shot, run.layout.centre, run.layout.height) != []
+
+    wine.screen.click(x + width // 2, y + height // 2, button=3)
+    wine.answer_file_dialog("Open a picture", "Escape")
+    run.frames.wait_frames(10, "frames after the chooser was cancelled")
+    assert picture_faults(run, run.shot("cancelled")) == [], "a cancelled chooser changed the picture"
+
+
 @pytest.mark.parametrize("option, first_line", [("--version", f"texcube {VERSION}"),
-                                               ("--help", "Usage: texcube [PICTURE]")],
+                                               ("--help", "Usage: texcube [PICTURE | --choose]")],
                          ids=["version", "help"])
 def test_help_and_version_reach_standard_output(wine, tmp_path, option, first_line):
     """The program is a windowed one (no console of its own): what it writes still goes where its

@@ -26,7 +26,7 @@ PUBLISHER = "texcube developers"
 PROGID = "texcube.picture"
 # The picture types the Windows build reads: each is offered "Open with texcube".
 PICTURE_TYPES = [".bmp", ".jpg", ".jpeg", ".png", ".webp", ".gif"]
-FILES = ["texcube.exe", "texture1.bmp", "README.txt"]
+FILES = ["texcube.exe", "texture1.bmp", "README.txt", "NOTICES.txt"]
 CLASSES = r"HKCU\Software\Classes"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 # Where an install may write in the registry: the user's classes (and the machine's, which a

@@ -140,7 +140,7 @@ TEST_F(SdlEventOrder, EachPressIsJudgedByTheWindowStateItWasQueuedIn) {
   }
 }
 
-#ifndef _WIN32
+#ifndef _WIN32  // Linux's choosers; on Windows the system's dialog itself would open
 // A chooser that cannot open (no session bus, no zenity on the PATH) still counts as up while the
 // call runs: what queued up meanwhile is judged as on an inactive window, and what comes after
 // the call as the window's own events tell it.

@@ -12,6 +12,7 @@ from .processes import Tethered
 from .scene import Layout
 from .viewer import TEXTURE
 from .waiting import Timeout, wait_until
+from .xserver import WindowWatch
 
 # Wine's loader (the build's CROSSCOMPILING_EMULATOR), and the helper that asks Windows for the
 # borders of a window of the viewer's kind.
@@ -20,6 +21,11 @@ FRAME_BORDERS = os.environ.get("FRAME_BORDERS")
 # The instance name in WM_CLASS of every window of the viewer's process.
 INSTANCE = "texcube.exe"
 STORED = (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
+
+
+def windows_path(path):
+    """The path Wine gives a Linux one: the whole file system is its drive Z:."""
+    return "Z:" + str(path).replace("/", "\\")
 
 
 class WineDesktop(X11Desktop):
@@ -80,6 +86,23 @@ class WineDesktop(X11Desktop):
         run = Running(self, Layout(self.screen.geometry(client)), self.frames(client), self.screen.key)
         run.frames.wait_frames(10, "the first frames")
         return frame, run
+
+    def answer_file_dialog(self, title, *keys, text=None, shot=None, seconds=30):
+        """Waits for the system's file chooser so titled, gives it the focus, types `text` into
+        its file name field (which has the focus as it opens), presses `keys` and waits until it
+        has left the screen; `shot` names a screenshot of it, taken before it is answered."""
+        dialog = self.screen.wait_for_window(f"the file chooser {title!r}", seconds, title=title)
+        self.screen.focus(dialog)
+        if shot:
+            self.shot(shot)
+        if text is not None:
+            self.start(["xdotool", "type", "--delay", "20", text]).wait(seconds)
+        watch = WindowWatch(self.name, dialog.id)
+        try:
+            self.screen.key(*keys)
+            watch.wait_gone(f"the file chooser {title!r}")
+        finally:
+            watch.close()
 
     def run(self, *argv, seconds=60, and_errors=False):
         """(status, standard output) of a Windows program run through Wine's loader to its end:
