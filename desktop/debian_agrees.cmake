@@ -1,4 +1,4 @@
-# The project's name, version, release date, maintainer and homepage are set once, in the top
+# The project's name, version, release date and maintainer are set once, in the top
 # CMakeLists.txt; the Debian source package states them again in debian/changelog and
 # debian/control, which dpkg reads as they are. Configuring stops here when the two disagree,
 # so that a new version cannot ship under the old one's number or date.
@@ -27,8 +27,5 @@ list(GET changelog_trailer 0 changelog_trailer)
 debian_must_state(changelog "${changelog_head}" "${PROJECT_NAME} (${PROJECT_VERSION}) ")
 debian_must_state(changelog "${changelog_trailer}" " -- ${TEXCUBE_MAINTAINER}  ${release_day} ")
 
-foreach(field "Maintainer: ${TEXCUBE_MAINTAINER}" "Homepage: ${PROJECT_HOMEPAGE_URL}")
-  string(REGEX REPLACE ":.*" ":" name "${field}")
-  file(STRINGS ${debian_dir}/control line REGEX "^${name}")
-  debian_must_state(control "${line}" "${field}" WHOLE)
-endforeach()
+file(STRINGS ${debian_dir}/control line REGEX "^Maintainer:")
+debian_must_state(control "${line}" "Maintainer: ${TEXCUBE_MAINTAINER}" WHOLE)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/platform.h"
@@ -32,12 +33,22 @@ struct SdlVideo {
   SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
+// Who the window says it is. `appId` names the menu entry it belongs to (X11's WM_CLASS, both
+// halves, and Wayland's app_id); empty leaves SDL's own choice. The icon is square, `iconSize`
+// pixels a side, RGBA rows top-down; size 0 leaves the window system's default.
+struct WindowIdentity {
+  std::string appId;
+  int iconSize = 0;
+  std::span<const std::uint8_t> iconRgba;
+};
+
 class SdlPlatform final : public Platform {
  public:
   // Starts SDL's video. With no window system to show a window on, returns null and says why in
   // `why`: SDL's headless drivers count as none unless the user named one in SDL_VIDEODRIVER.
   // `programName` prefixes the copy of every message written to standard error.
-  static std::unique_ptr<SdlPlatform> Open(std::string programName, std::string& why);
+  static std::unique_ptr<SdlPlatform> Open(std::string programName, std::string& why,
+                                           const WindowIdentity& identity = {});
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -72,7 +83,7 @@ class SdlPlatform final : public Platform {
   void ShowErrorBox(const std::string& text, const std::string& title) override;
 
  private:
-  explicit SdlPlatform(std::string programName);
+  SdlPlatform(std::string programName, const WindowIdentity& identity);
   SDL_Window* WindowOf(HWND window) const;
   SDL_Window* WindowOf(HDC dc) const;
   OwnedWindow CreateNativeWindow(bool withOpenGL);
@@ -85,6 +96,7 @@ class SdlPlatform final : public Platform {
 
   SdlVideo video_;  // first, so that it is destroyed last
   std::string programName_;
+  WindowIdentity identity_;
   WindowPlacement placement_;
   OwnedWindow window_;
   // A window with the chosen pixel format, made by ChoosePixelFormat and put in the place of the
