@@ -234,6 +234,27 @@ ClientSize SdlPlatform::GetClientSize(HWND window) {
   return size;
 }
 
+void SdlPlatform::SetFullScreen(HWND window, bool on) {
+  SDL_Window* native = WindowOf(window);
+  if (native == nullptr || on == IsFullScreen(window)) return;
+  if (on) {
+    SDL_GetWindowPosition(native, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(native, &windowed_.width, &windowed_.height);
+    SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(native, 0);
+  // SDL asks for its own idea of the windowed size and place, which a window manager may have
+  // moved meanwhile: ask again for the one the window had.
+  SDL_SetWindowSize(native, windowed_.width, windowed_.height);
+  SDL_SetWindowPosition(native, windowed_.x, windowed_.y);
+}
+
+bool SdlPlatform::IsFullScreen(HWND window) {
+  SDL_Window* native = WindowOf(window);
+  return native != nullptr && (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 // --- the message queue ---------------------------------------------------------------------
 
 Event SdlPlatform::Take(const SDL_Event& sdl) {

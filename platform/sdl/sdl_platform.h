@@ -59,6 +59,8 @@ class SdlPlatform final : public Platform {
   void DestroyWindow(HWND window) override;
   bool IsWindowActive(HWND window) override;
   ClientSize GetClientSize(HWND window) override;
+  void SetFullScreen(HWND window, bool on) override;
+  bool IsFullScreen(HWND window) override;
 
   // The frame the window system draws around the client area, in pixels; all 0 where nothing
   // draws one (an X server without a window manager).
@@ -105,6 +107,10 @@ class SdlPlatform final : public Platform {
   bool pixelFormatSet_ = false;
   bool framePending_ = false;  // shown, but no window manager's frame fitted to the placement yet
   WindowActivity activity_;
+  // The client area's place and size before full screen, given back after it.
+  struct WindowedArea {
+    int x = 0, y = 0, width = 0, height = 0;
+  } windowed_;
   std::map<std::uintptr_t, OwnedContext> contexts_;
   std::uintptr_t nextContextId_ = 1;
 };
