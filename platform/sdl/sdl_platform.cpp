@@ -88,9 +88,9 @@ void SetIcon(SDL_Window* window, const WindowIdentity& identity) {
   if (window == nullptr || identity.iconSize <= 0) return;
   const int size = identity.iconSize;
   // SDL copies the pixels and writes none of them.
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(identity.iconRgba.data()), size, size, 32, size * 4,
-      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(identity.iconRgba.data()), size,
+                                         size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
   if (icon == nullptr) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
@@ -135,8 +135,8 @@ void DeleteGlContext::operator()(void* context) const { SDL_GL_DeleteContext(con
 
 SdlVideo::~SdlVideo() { SDL_Quit(); }
 
-SdlPlatform::SdlPlatform(std::string programName, const WindowIdentity& identity)
-    : programName_(std::move(programName)), identity_(identity) {}
+SdlPlatform::SdlPlatform(std::string programName, WindowIdentity identity)
+    : programName_(std::move(programName)), identity_(std::move(identity)) {}
 
 // The members go in reverse order: contexts, then windows, then SDL itself.
 SdlPlatform::~SdlPlatform() = default;

@@ -85,7 +85,7 @@ class SdlPlatform final : public Platform {
   void ShowErrorBox(const std::string& text, const std::string& title) override;
 
  private:
-  SdlPlatform(std::string programName, const WindowIdentity& identity);
+  SdlPlatform(std::string programName, WindowIdentity identity);
   SDL_Window* WindowOf(HWND window) const;
   SDL_Window* WindowOf(HDC dc) const;
   OwnedWindow CreateNativeWindow(bool withOpenGL);
