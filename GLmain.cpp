@@ -48,6 +48,7 @@ const FormDescription<TFormMain> kStoredDescription{
     .OnMouseMove = &TFormMain::FormMouseMove,
     .OnMouseUp = &TFormMain::FormMouseUp,
     .OnMouseWheel = &TFormMain::FormMouseWheel,
+    .OnDblClick = &TFormMain::FormDblClick,
     .OnDropFile = &TFormMain::FormDropFile,
 };
 
@@ -170,6 +171,14 @@ void TFormMain::FormMouseMove(TObject* /*Sender*/, int X, int Y) {
 void TFormMain::FormMouseUp(TObject* /*Sender*/, platform::MouseButton Button, int /*X*/,
                             int /*Y*/) {
   if (Button == platform::MouseButton::Left) cubeDrag.End();
+}
+
+// The press that made the double click began a drag; the window changes size under the pointer,
+// so that drag ends here rather than turn the cube from a point that no longer holds.
+void TFormMain::FormDblClick(TObject* /*Sender*/) {
+  if (!Active()) return;
+  cubeDrag.End();
+  GetPlatform().SetFullScreen(Handle(), !GetPlatform().IsFullScreen(Handle()));
 }
 
 void TFormMain::FormMouseWheel(TObject* /*Sender*/, int Notches) {

@@ -31,6 +31,7 @@ class TFormMain : public platform::TForm, public scene::SceneState {
   // The pointer: a left-button drag turns the cube, the wheel moves it, a right-button press
   // opens the file chooser; only while active.
   void FormMouseDown(TObject* Sender, platform::MouseButton Button, int X, int Y);
+  void FormDblClick(TObject* Sender);
   void FormMouseMove(TObject* Sender, int X, int Y);
   void FormMouseUp(TObject* Sender, platform::MouseButton Button, int X, int Y);
   void FormMouseWheel(TObject* Sender, int Notches);

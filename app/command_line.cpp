@@ -53,7 +53,7 @@ std::string Controls() {
   constexpr std::size_t kColumn = 17;
   std::string text;
   for (const scene::Binding& row : scene::Bindings()) {
-    if (row.where != scene::Where::Everywhere) continue;
+    if (row.where == scene::Where::Page) continue;
     std::string line = "  " + std::string(row.said) + "  ";
     if (line.size() > kColumn) {
       text += "  " + std::string(row.said) + "\n";

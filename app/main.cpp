@@ -8,6 +8,7 @@
 
 #include "GLmain.h"
 #include "app/command_line.h"
+#include "desktop/window_icon.h"
 #include "platform/application.h"
 #include "platform/message_text.h"
 #include "platform/program_arguments.h"
@@ -34,7 +35,9 @@ int main(int argc, char** argv) {
   }
 
   std::string why;
-  auto platform = platform::sdl::SdlPlatform::Open("texcube", why);
+  const icon::WindowIcon icon = icon::TheWindowIcon();
+  auto platform = platform::sdl::SdlPlatform::Open(
+      "texcube", why, {.appId = TEXCUBE_APP_ID, .iconSize = icon.size, .iconRgba = icon.rgba});
   if (!platform) {
     // Without a window system there is nowhere to show a window or a message.
     std::fprintf(stderr, "texcube: %s\n", why.c_str());

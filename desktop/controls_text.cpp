@@ -61,7 +61,7 @@ std::string MarkdownCell(std::string_view words) {
   return text;
 }
 
-bool OnTheDesktop(const Binding& row) { return row.where == scene::Where::Everywhere; }
+bool OnTheDesktop(const Binding& row) { return row.where != scene::Where::Page; }
 
 }  // namespace
 
@@ -91,6 +91,8 @@ std::string MarkdownControls() {
       page = "the **" + std::string(row.button) + "** button";
     } else if (!OnTheDesktop(row)) {
       page = "only there";
+    } else if (row.where == scene::Where::Desktop) {
+      page = "not there";
     }
     text += "| " + MarkdownCell(Capitalised(row.said)) + " | " + MarkdownCell(DoesInFull(row)) +
             " | " + MarkdownCell(page) + " |\n";

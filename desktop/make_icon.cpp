@@ -1,104 +1,43 @@
-// Draws the program's icon: the cube seen from above a corner, its three visible faces
-// wearing the bundled picture, on a transparent ground, and writes it as a PNG.
-// Usage: make_icon <texture1.bmp> <size in pixels> <output.png>
-#include <cmath>
+// Draws the program's icon (icon_drawing.h) at one size and writes it as a PNG for the icon
+// theme, or as a C++ source that defines the window's icon (window_icon.h) for the viewer to
+// carry: the menu and the window show the same drawing.
+// Usage: make_icon <texture1.bmp> <size in pixels> <output.png | output.cpp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ios>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "desktop/icon_drawing.h"
 #include "desktop/png_writer.h"
 
 namespace {
 
-struct Point {
-  double x, y;
-};
-
-// A face as a parallelogram in icon units (0..1, y down): the picture's top-left corner at
-// `origin`, its top edge along `across`, its left edge along `down`; `light` darkens the sides.
-struct Face {
-  Point origin, across, down;
-  double light;
-};
-
-// An upright cube seen along a body diagonal: a regular hexagon around the centre.
-constexpr double kRadius = 0.48;
-const double kHalfWidth = kRadius * std::sqrt(3.0) / 2;
-const Point kTop{0.5, 0.5 - kRadius};
-const Point kUpperLeft{0.5 - kHalfWidth, 0.5 - kRadius / 2};
-const Point kUpperRight{0.5 + kHalfWidth, 0.5 - kRadius / 2};
-const Point kCentre{0.5, 0.5};
-
-Point Minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-
-const Face kFaces[] = {
-    {kUpperLeft, Minus(kTop, kUpperLeft), Minus(kCentre, kUpperLeft), 1.0},  // top
-    {kUpperLeft, Minus(kCentre, kUpperLeft), {0, kRadius}, 0.8},             // left
-    {kCentre, Minus(kUpperRight, kCentre), {0, kRadius}, 0.62},              // right
-};
-
-// Supersampling per pixel side, so the picture's one-pixel patterns average out smoothly.
-constexpr int kSamples = 4;
-
-struct Rgba {
-  double red = 0, green = 0, blue = 0, alpha = 0;
-};
-
-// The picture's colour at (u, v) in 0..1 on `face`, or nothing when the point is off the face.
-bool Sample(const bitmap::TBitmap& picture, const Face& face, Point p, Rgba& colour) {
-  const Point d = Minus(p, face.origin);
-  const double det = face.across.x * face.down.y - face.across.y * face.down.x;
-  const double u = (d.x * face.down.y - d.y * face.down.x) / det;
-  const double v = (face.across.x * d.y - face.across.y * d.x) / det;
-  if (u < 0 || u >= 1 || v < 0 || v >= 1) return false;
-  // The part the viewer puts on the cube; what lies outside a smaller picture shows white.
-  constexpr int kSide = bitmap::TBitmap::kDefaultWindow;
-  bitmap::COLORREF c = picture.Pixel(static_cast<int>(u * kSide), static_cast<int>(v * kSide));
-  if (c == bitmap::kInvalidColor) c = bitmap::MakeColor(255, 255, 255);
-  colour.red += face.light * (c & 0xFF);
-  colour.green += face.light * ((c >> 8) & 0xFF);
-  colour.blue += face.light * ((c >> 16) & 0xFF);
-  colour.alpha += 255;
-  return true;
-}
-
-std::vector<std::uint8_t> DrawIcon(const bitmap::TBitmap& picture, int size) {
-  std::vector<std::uint8_t> rgba;
-  rgba.reserve(static_cast<std::size_t>(size) * size * 4);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      Rgba sum;
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const Point p{(x + (sx + 0.5) / kSamples) / size, (y + (sy + 0.5) / kSamples) / size};
-          for (const Face& face : kFaces) {
-            if (Sample(picture, face, p, sum)) break;
-          }
-        }
-      }
-      // Colours are averaged over the covered samples only; coverage becomes alpha.
-      const double covered = sum.alpha / 255;
-      const auto channel = [covered](double total) {
-        return static_cast<std::uint8_t>(covered > 0 ? std::lround(total / covered) : 0);
-      };
-      rgba.insert(rgba.end(),
-                  {channel(sum.red), channel(sum.green), channel(sum.blue),
-                   static_cast<std::uint8_t>(std::lround(sum.alpha / (kSamples * kSamples)))});
-    }
+// The pixels as window_icon.h declares them, sixteen bytes a line.
+std::string SourceFile(int size, std::span<const std::uint8_t> rgba) {
+  std::string text =
+      "// Written by make_icon from the bundled picture: the window's icon, drawn as the menu's "
+      "are.\n#include \"desktop/window_icon.h\"\n\nnamespace icon {\n\nnamespace {\n"
+      "const std::uint8_t kRgba[] = {";
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    text += i % 16 == 0 ? "\n   " : "";
+    text += " " + std::to_string(rgba[i]) + ",";
   }
-  return rgba;
+  text += "\n};\n}  // namespace\n\nWindowIcon TheWindowIcon() { return {" + std::to_string(size) +
+          ", kRgba}; }\n\n}  // namespace icon\n";
+  return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_icon <texture1.bmp> <size> <output.png>\n");
+    std::fprintf(stderr, "usage: make_icon <texture1.bmp> <size> <output.png | output.cpp>\n");
     return 2;
   }
   bitmap::TBitmap picture;
@@ -111,9 +50,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_icon: size must be 1 to 1024, not %s\n", argv[2]);
     return 2;
   }
-  const auto png = icon::EncodePng(size, size, DrawIcon(picture, size));
+  const std::vector<std::uint8_t> rgba = icon::DrawIcon(picture, size);
+  const std::string_view output = argv[3];
   std::ofstream out(argv[3], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  if (output.ends_with(".cpp")) {
+    out << SourceFile(size, rgba);
+  } else {
+    const auto png = icon::EncodePng(size, size, rgba);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
   if (!out.flush()) {
     std::fprintf(stderr, "make_icon: cannot write %s\n", argv[3]);
     return 1;

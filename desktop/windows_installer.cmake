@@ -1,5 +1,5 @@
 # The Windows installer's description (texcube.wxs, from texcube.wxs.in), which script/windows
-# hands to wixl: the version, the publisher and the home page from the project, and one "Open
+# hands to wixl: the version and the publisher from the project, and one "Open
 # with" entry for each picture type the Windows build reads.
 set(TEXCUBE_WINDOWS_PICTURE_TYPES .bmp .jpg .jpeg .png .webp .gif)
 set(TEXCUBE_PROGID texcube.picture)

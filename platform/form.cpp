@@ -75,6 +75,9 @@ void TForm::Dispatch(const Event& event) {
         application_.Guarded(
             [&] { OnMouseDown(this, event.button, event.point.x, event.point.y); });
       }
+      if (OnDblClick && event.button == MouseButton::Left && event.clicks == 2) {
+        application_.Guarded([&] { OnDblClick(this); });
+      }
       break;
     case EventKind::MouseUp:
       if (OnMouseUp) {

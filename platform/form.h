@@ -41,6 +41,8 @@ struct FormDescription {
   void (Form::*OnMouseMove)(TObject*, int, int) = nullptr;
   void (Form::*OnMouseUp)(TObject*, MouseButton, int, int) = nullptr;
   void (Form::*OnMouseWheel)(TObject*, int) = nullptr;
+  // The second press of a double click with the left button, after its OnMouseDown.
+  void (Form::*OnDblClick)(TObject*) = nullptr;
   // A file dropped on the window; a form that leaves it out ignores drops.
   void (Form::*OnDropFile)(TObject*, const DroppedFile&) = nullptr;
 };
@@ -76,6 +78,7 @@ class TForm : public TObject {
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
   TMouseWheelEvent OnMouseWheel;
+  TNotifyEvent OnDblClick;
   TDropFileEvent OnDropFile;
 
   // Called by the application: one window event, and the two ends of the form's life.
@@ -108,6 +111,7 @@ void TForm::ReadDescription(const FormDescription<Form>& description) {
   OnDestroy = notify(description.OnDestroy);
   OnPaint = notify(description.OnPaint);
   OnResize = notify(description.OnResize);
+  OnDblClick = notify(description.OnDblClick);
   if (description.OnKeyDown != nullptr) {
     OnKeyDown = [self, method = description.OnKeyDown](TObject* sender, std::uint16_t& key,
                                                        ShiftState shift) {

@@ -120,6 +120,7 @@ struct Event {
   std::uint16_t key = 0;
   ShiftState shift;
   MouseButton button = MouseButton::Left;  // MouseDown and MouseUp
+  int clicks = 1;                          // MouseDown: 2 for a double click's second press
   ClientPoint point;                       // MouseDown, MouseUp and MouseMove
   int wheelNotches = 0;                    // MouseWheel
   DroppedFile dropped;                     // DropFile
@@ -162,6 +163,10 @@ class Platform {
   virtual bool IsWindowActive(HWND window) = 0;
   // The drawable size in pixels (on high-density displays, more than the window's logical size).
   virtual ClientSize GetClientSize(HWND window) = 0;
+  // Full screen on the window's display, or back to the place and size it had before; the
+  // window system's resize follows as an event. Where there is no full screen, nothing.
+  virtual void SetFullScreen(HWND window, bool on) = 0;
+  virtual bool IsFullScreen(HWND window) = 0;
 
   // --- the message queue --------------------------------------------------------------------
   // Takes one pending event without waiting; false when the queue is empty.

@@ -59,6 +59,12 @@ constexpr std::array kBindings{
             "across about the y axis, up and down about the x axis, so that the near face "
             "follows the pointer; the click that makes the window active starts no drag",
             "", Where::Everywhere, nullptr, kNone},
+    // FormDblClick asks the platform; the page has a Full screen button of its own.
+    Binding{Input::LeftDouble, kNoKey, "double click with the left button",
+            "switches full screen on or off",
+            "back from full screen, the window has its place and size again; the cube turns no "
+            "more than for one click",
+            "", Where::Desktop, nullptr, kNone},
     Binding{Input::WheelAway, kNoKey, "each notch of the wheel away from you",
             "moves the cube nearer, as Page Up", "", "", Where::Everywhere, actions::MoveNearer,
             kNone},

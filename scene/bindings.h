@@ -15,6 +15,7 @@ namespace scene {
 enum class Input {
   Key,           // the virtual key in `key`
   LeftDrag,      // moving the pointer with the left button held
+  LeftDouble,    // a double click with the left button
   WheelAway,     // a notch of the wheel away from the user
   WheelTowards,  // a notch towards the user
   OneFinger,     // one finger moving on the page's canvas
@@ -24,8 +25,8 @@ enum class Input {
   RightClick,  // a press of the right button on the window
 };
 
-// Where a binding works: the desktop viewer and the page, or the page alone.
-enum class Where { Everywhere, Page };
+// Where a binding works: the desktop viewer and the page, the page alone, or the desktop alone.
+enum class Where { Everywhere, Page, Desktop };
 
 // What the caller has to do after a binding's handler: the scene cannot close the window itself.
 enum class KeyEffect { None, Close };

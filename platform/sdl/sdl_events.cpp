@@ -94,6 +94,7 @@ Event Translate(const SDL_Event& sdl, SDL_Window* window) {
           PointerEvent(sdl.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp,
                        window, sdl.button.x, sdl.button.y);
       event.button = ButtonOf(sdl.button.button);
+      event.clicks = sdl.button.clicks;
       return event;
     }
     case SDL_MOUSEMOTION:

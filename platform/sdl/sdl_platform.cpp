@@ -72,9 +72,36 @@ void RequestSurface(const PIXELFORMATDESCRIPTOR& request) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 }
 
+// SDL 2 reads the window's class and app_id from its environment when its video starts (SDL 2.26
+// and 2.32 alike: SDL_VIDEO_X11_WMCLASS for X11's WM_CLASS, SDL_VIDEO_WAYLAND_WMCLASS for
+// Wayland's app_id), not from hints; SDL_HINT_APP_NAME names the program where SDL speaks for it
+// (the screen saver's inhibitor, the sound server).
+void AnnounceIdentity(const std::string& appId) {
+  if (appId.empty()) return;
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 1);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 1);
+  SDL_SetHint(SDL_HINT_APP_NAME, appId.c_str());
+}
+
+// The icon on each window made, the plain one and the one with the pixel format that replaces
+// it. X11 gets it as _NET_WM_ICON; SDL 2's Wayland backend sets none (a compositor takes the
+// icon from the menu entry that the app_id names).
+void SetIcon(SDL_Window* window, const WindowIdentity& identity) {
+  if (window == nullptr || identity.iconSize <= 0) return;
+  const int size = identity.iconSize;
+  // SDL copies the pixels and writes none of them.
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(identity.iconRgba.data()), size,
+                                         size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::string& why) {
+std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::string& why,
+                                               const WindowIdentity& identity) {
   const DriverChoice choice = ChooseVideoDriverForThisSystem();
   if (!choice.error.empty()) {
     why = "cannot open a display: " + choice.error;
@@ -83,6 +110,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::str
   if (!choice.drivers.empty()) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
   }
+  AnnounceIdentity(identity.appId);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = std::string("cannot open a display: ") + SDL_GetError();
     return nullptr;
@@ -100,7 +128,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::str
 #ifdef _WIN32
   UseSystemAltF4();
 #endif
-  return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(programName)));
+  return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(programName), identity));
 }
 
 void DestroySdlWindow::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -109,7 +137,8 @@ void DeleteGlContext::operator()(void* context) const { SDL_GL_DeleteContext(con
 
 SdlVideo::~SdlVideo() { SDL_Quit(); }
 
-SdlPlatform::SdlPlatform(std::string programName) : programName_(std::move(programName)) {}
+SdlPlatform::SdlPlatform(std::string programName, WindowIdentity identity)
+    : programName_(std::move(programName)), identity_(std::move(identity)) {}
 
 // The members go in reverse order: contexts, then windows, then SDL itself.
 SdlPlatform::~SdlPlatform() = default;
@@ -123,8 +152,10 @@ SDL_Window* SdlPlatform::WindowOf(HDC dc) const { return dc == kTheDC ? window_.
 OwnedWindow SdlPlatform::CreateNativeWindow(bool withOpenGL) {
   std::uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (withOpenGL) flags |= SDL_WINDOW_OPENGL;
-  return OwnedWindow(SDL_CreateWindow(placement_.caption.c_str(), placement_.left, placement_.top,
+  OwnedWindow window(SDL_CreateWindow(placement_.caption.c_str(), placement_.left, placement_.top,
                                       placement_.width, placement_.height, flags));
+  SetIcon(window.get(), identity_);
+  return window;
 }
 
 // --- the window ----------------------------------------------------------------------------
@@ -203,6 +234,27 @@ ClientSize SdlPlatform::GetClientSize(HWND window) {
     SDL_GetWindowSizeInPixels(native, &size.width, &size.height);
   }
   return size;
+}
+
+void SdlPlatform::SetFullScreen(HWND window, bool on) {
+  SDL_Window* native = WindowOf(window);
+  if (native == nullptr || on == IsFullScreen(window)) return;
+  if (on) {
+    SDL_GetWindowPosition(native, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(native, &windowed_.width, &windowed_.height);
+    SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(native, 0);
+  // SDL asks for its own idea of the windowed size and place, which a window manager may have
+  // moved meanwhile: ask again for the one the window had.
+  SDL_SetWindowSize(native, windowed_.width, windowed_.height);
+  SDL_SetWindowPosition(native, windowed_.x, windowed_.y);
+}
+
+bool SdlPlatform::IsFullScreen(HWND window) {
+  SDL_Window* native = WindowOf(window);
+  return native != nullptr && (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 // --- the message queue ---------------------------------------------------------------------

@@ -33,12 +33,22 @@ struct SdlVideo {
   SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
+// Who the window says it is. `appId` names the menu entry it belongs to (X11's WM_CLASS, both
+// halves, and Wayland's app_id); empty leaves SDL's own choice. The icon is square, `iconSize`
+// pixels a side, RGBA rows top-down; size 0 leaves the window system's default.
+struct WindowIdentity {
+  std::string appId;
+  int iconSize = 0;
+  std::span<const std::uint8_t> iconRgba;
+};
+
 class SdlPlatform final : public Platform {
  public:
   // Starts SDL's video. With no window system to show a window on, returns null and says why in
   // `why`: SDL's headless drivers count as none unless the user named one in SDL_VIDEODRIVER.
   // `programName` prefixes the copy of every message written to standard error.
-  static std::unique_ptr<SdlPlatform> Open(std::string programName, std::string& why);
+  static std::unique_ptr<SdlPlatform> Open(std::string programName, std::string& why,
+                                           const WindowIdentity& identity = {});
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -49,6 +59,8 @@ class SdlPlatform final : public Platform {
   void DestroyWindow(HWND window) override;
   bool IsWindowActive(HWND window) override;
   ClientSize GetClientSize(HWND window) override;
+  void SetFullScreen(HWND window, bool on) override;
+  bool IsFullScreen(HWND window) override;
 
   // The frame the window system draws around the client area, in pixels; all 0 where nothing
   // draws one (an X server without a window manager).
@@ -76,7 +88,7 @@ class SdlPlatform final : public Platform {
                         std::span<const FileKind> kinds) override;
 
  private:
-  explicit SdlPlatform(std::string programName);
+  SdlPlatform(std::string programName, WindowIdentity identity);
   SDL_Window* WindowOf(HWND window) const;
   SDL_Window* WindowOf(HDC dc) const;
   OwnedWindow CreateNativeWindow(bool withOpenGL);
@@ -89,6 +101,7 @@ class SdlPlatform final : public Platform {
 
   SdlVideo video_;  // first, so that it is destroyed last
   std::string programName_;
+  WindowIdentity identity_;
   WindowPlacement placement_;
   OwnedWindow window_;
   // A window with the chosen pixel format, made by ChoosePixelFormat and put in the place of the
@@ -101,6 +114,10 @@ class SdlPlatform final : public Platform {
   // queued up meanwhile is judged as on an inactive window.
   bool chooserUp_ = false;
   std::uint32_t chooserClosedEvent_ = 0;  // SDL's number for that event; 0 until one is needed
+  // The client area's place and size before full screen, given back after it.
+  struct WindowedArea {
+    int x = 0, y = 0, width = 0, height = 0;
+  } windowed_;
   std::map<std::uintptr_t, OwnedContext> contexts_;
   std::uintptr_t nextContextId_ = 1;
 };

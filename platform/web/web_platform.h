@@ -38,6 +38,9 @@ class WebPlatform final : public Platform {
   // buttons) holds it, as of the last focus or visibility change taken from the queue.
   bool IsWindowActive(HWND window) override;
   ClientSize GetClientSize(HWND window) override;
+  // The page's own Full screen button asks the browser; the canvas takes no such call.
+  void SetFullScreen(HWND /*window*/, bool /*on*/) override {}
+  bool IsFullScreen(HWND /*window*/) override { return false; }
 
   bool PeekEvent(Event& event) override;
   // A page cannot sleep: with nothing queued, this pauses the browser's frame loop until the next

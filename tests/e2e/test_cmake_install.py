@@ -111,18 +111,51 @@ def test_the_entry_offers_to_open_each_format_the_viewer_reads(prefix):
         "image/avif"}
 
 
-@pytest.mark.parametrize("validator, argv", [
-    ("desktop-file-validate", ["desktop-file-validate", ENTRY]),
-    ("appstreamcli", ["appstreamcli", "validate", "--no-net", "--strict", "--pedantic", METAINFO]),
-])
-def test_the_validators_find_nothing_to_say(prefix, validator, argv):
+def known_appstream_issues():
+    """The tags of desktop/appstream_known_issues.txt: what the validator may say, and why."""
+    with open(os.path.join(SOURCE_DIR, "desktop/appstream_known_issues.txt")) as table:
+        return {line.split("|")[0] for line in table.read().splitlines()
+                if line.strip() and not line.startswith("#")}
+
+
+def validator_run(prefix, argv):
+    if shutil.which(argv[0]) is None:
+        pytest.skip(f"{argv[0]} is not installed")
+    return subprocess.run(argv, cwd=prefix, capture_output=True, text=True, timeout=60)
+
+
+def test_the_menu_entry_validator_finds_nothing_to_say(prefix):
     """desktop-file-validate passes warnings with status 0: any output at all fails here."""
-    if shutil.which(validator) is None:
-        pytest.skip(f"{validator} is not installed")
-    result = subprocess.run(argv, cwd=prefix, capture_output=True, text=True, timeout=60)
-    assert result.returncode == 0, f"{validator}:\n{result.stdout}{result.stderr}"
-    if validator == "desktop-file-validate":
-        assert result.stdout + result.stderr == "", f"{validator}:\n{result.stdout}{result.stderr}"
+    result = validator_run(prefix, ["desktop-file-validate", ENTRY])
+    assert result.returncode == 0 and result.stdout + result.stderr == "", \
+        f"desktop-file-validate:\n{result.stdout}{result.stderr}"
+
+
+def test_the_metadata_validator_says_only_what_is_known(prefix):
+    """Strict and pedantic: every issue it names is one the project knows and explains (the
+    plain ID, and on AppStream 1.0 the home and developer ID the project does not have); any
+    other, of any severity, fails here, and so does a run that names none yet fails."""
+    result = validator_run(prefix, ["appstreamcli", "validate", "--no-net", "--strict",
+                                    "--pedantic", METAINFO])
+    said = f"appstreamcli:\n{result.stdout}{result.stderr}"
+    issues = re.findall(r"^[EWIP]: [^:]*:[^:]*: (\S+)", result.stdout, re.MULTILINE)
+    assert set(issues) <= known_appstream_issues(), said
+    assert result.returncode == (3 if issues else 0), said
+
+
+def test_the_menu_entry_names_the_windows_class(prefix, desktop, tmp_path):
+    """A dock ties a window to its launcher by StartupWMClass: the viewer started from the entry
+    gives that class as WM_CLASS, in both halves, and the entry's file is named after it."""
+    entry = os.path.join(prefix, ENTRY)
+    wm_class = entry_key(entry, "StartupWMClass")
+    assert wm_class == "texcube" and os.path.basename(entry) == f"{wm_class}.desktop"
+    argv, folder = entry_command(entry)
+    viewer = desktop.start_viewer_in(folder, desktop.environment(), argv=argv,
+                                     stderr_path=str(tmp_path / "class.stderr"))
+    window = desktop.viewer_window(viewer)
+    assert desktop.screen.wm_class(window) == (wm_class, wm_class)
+    desktop.screen.close_request(window)
+    assert viewer.wait_exit() == 0
 
 
 @pytest.mark.parametrize("size", ICON_SIZES)

@@ -5,6 +5,8 @@ like one of the viewer's own window. Frames are counted on weston's window, whic
 each time its client draws; a Wayland display the viewer cannot use ends it with one clear line."""
 import math
 import os
+import re
+import shutil
 
 import pytest
 from PIL import Image, ImageChops
@@ -16,6 +18,7 @@ from harness.pictures import (BLACK, WHITE, WIDE_QUARTERS_FACE, YELLOW, bundled_
                               centroid, close_to, grey_share, quarters, upright_face_faults)
 from harness.processes import Tethered, children
 from harness.scene import CENTRE, MARKER, Layout, centre_of
+from harness.viewer import TEXCUBE
 from harness.waiting import wait_until
 from harness.xdnd import file_uri
 
@@ -118,6 +121,32 @@ class TestNativeClient:
         weston.key(key, modifiers=modifiers)
         assert viewer.wait_exit() == 0
 
+    def test_the_window_gives_its_application_id_to_the_compositor(self, desktop, make_weston,
+                                                                 tmp_path):
+        """What weston heard: its protocol stream (the --debug interface the harness turns on)
+        has each of the viewer's toplevels set app_id "texcube", the name of its menu entry, by
+        which a Wayland desktop finds the window's icon. Started under another file name, so that
+        SDL's own guess (the executable's name) would show."""
+        compositor = make_weston(*STORED_SIZE)
+        heard = tmp_path / "protocol.log"
+        listener = Tethered(["weston-debug", "--output", str(heard), "proto"],
+                            env=compositor.environment(), stdout=None, stderr=None)
+        try:
+            # Its own requests are the first the stream shows: from then on it hears everything.
+            wait_until(lambda: heard.exists() and "weston_debug_v1@" in heard.read_text(),
+                       "weston-debug to listen", 10)
+            renamed = str(tmp_path / "viewer-copy")
+            shutil.copy(TEXCUBE, renamed)
+            viewer = desktop.start_viewer(env=compositor.environment(), program=renamed)
+
+            def app_ids():
+                return re.findall(r'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', heard.read_text())
+            wait_until(app_ids, "the viewer's toplevel to set its app_id", 20)
+            compositor.key("Escape")
+            assert viewer.wait_exit() == 0
+            assert set(app_ids()) == {"texcube"}
+        finally:
+            listener.stop()
 
 class TestDrop:
     """A picture file dragged from another client and dropped on the viewer, under weston's desktop
@@ -324,3 +353,4 @@ class TestDisplayItCannotUse:
         desktop.screen.key("Escape")
         assert viewer.wait_exit() == 0
         assert viewer.said() == []
+

@@ -1,6 +1,7 @@
 """The real viewer on a bare X server: where its window opens, what it draws, when it draws and
 when it sleeps, how it ends."""
 import os
+import shutil
 import subprocess
 
 import pytest
@@ -65,6 +66,51 @@ def test_draws_nothing_and_sleeps_while_not_the_active_window(desktop, state):
         desktop.screen.show_restored(window)
     frames.wait_frames(10, f"frames once no longer {state}")
 
+    desktop.screen.close_request(window)
+    assert viewer.wait_exit() == 0
+    assert viewer.said() == []
+
+
+# The program's icon at telling places, in fractions of its side: the cube seen from above a
+# corner, the picture's top-left corner at the hexagon's upper-left vertex. The top face is lit
+# fully, the left at 0.8, the right at 0.62 (of each colour the picture has there).
+ICON_SIDE = 128
+ICON_PIXELS = [
+    ("the clear ground at the corner", (0.02, 0.02), None),
+    ("the top face's yellow marker", (0.19, 0.26), (255, 255, 0)),
+    ("the top face's blue bar, at the far right", (0.57, 0.10), (0, 0, 255)),
+    ("the left face's magenta block, at the bottom", (0.45, 0.89), (204, 0, 204)),
+    ("the right face's yellow marker, in the shade", (0.55, 0.53), (158, 158, 0)),
+]
+
+
+def icon_faults(cardinals):
+    """What is wrong with a _NET_WM_ICON (width, height, then ARGB a pixel, rows top-down)."""
+    if not cardinals or cardinals[:2] != [ICON_SIDE, ICON_SIDE]:
+        return [f"not a {ICON_SIDE}x{ICON_SIDE} icon: {cardinals[:2] if cardinals else None}"]
+    if len(cardinals) != 2 + ICON_SIDE * ICON_SIDE:
+        return [f"{len(cardinals) - 2} pixels, not {ICON_SIDE * ICON_SIDE}"]
+    faults = []
+    for name, (fx, fy), rgb in ICON_PIXELS:
+        argb = cardinals[2 + int(fy * ICON_SIDE) * ICON_SIDE + int(fx * ICON_SIDE)] & 0xFFFFFFFF
+        alpha, seen = argb >> 24, ((argb >> 16) & 255, (argb >> 8) & 255, argb & 255)
+        if rgb is None and alpha != 0:
+            faults.append(f"{name}: alpha {alpha}, not clear")
+        elif rgb is not None and (alpha != 255 or not close_to(seen, rgb, 3)):
+            faults.append(f"{name}: {seen} alpha {alpha}, not {rgb} opaque")
+    return faults
+
+
+def test_the_window_names_its_menu_entry_and_wears_its_icon(desktop, tmp_path):
+    """Started under another file name, so that SDL's own guess (the executable's name) would
+    show: WM_CLASS is still the application ID in both halves, which the menu entry's
+    StartupWMClass names, and _NET_WM_ICON is the menu's icon."""
+    renamed = str(tmp_path / "viewer-copy")
+    shutil.copy(TEXCUBE, renamed)
+    viewer = desktop.start_viewer(program=renamed)
+    window = desktop.viewer_window(viewer)
+    assert desktop.screen.wm_class(window) == ("texcube", "texcube")
+    assert icon_faults(desktop.screen.property_cardinals(window, "_NET_WM_ICON")) == []
     desktop.screen.close_request(window)
     assert viewer.wait_exit() == 0
     assert viewer.said() == []

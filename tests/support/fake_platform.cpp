@@ -33,6 +33,11 @@ bool FakePlatform::IsWindowActive(HWND window) { return window == kWindow && act
 
 ClientSize FakePlatform::GetClientSize(HWND) { return clientSize; }
 
+void FakePlatform::SetFullScreen(HWND, bool on) {
+  calls.emplace_back(on ? "SetFullScreen:on" : "SetFullScreen:off");
+  fullScreen = on;
+}
+
 bool FakePlatform::PeekEvent(Event& event) {
   if (pending.empty()) return false;
   event = pending.front();

@@ -25,6 +25,7 @@ class FakePlatform final : public Platform {
 
   // What the window system reports.
   bool active = true;
+  bool fullScreen = false;
   ClientSize clientSize{640, 480};
   // Handed out by PeekEvent, then by WaitEvent; an empty queue wakes a wait with an Other event.
   std::deque<Event> pending;
@@ -44,6 +45,8 @@ class FakePlatform final : public Platform {
   void DestroyWindow(HWND window) override;
   bool IsWindowActive(HWND window) override;
   ClientSize GetClientSize(HWND window) override;
+  void SetFullScreen(HWND window, bool on) override;
+  bool IsFullScreen(HWND /*window*/) override { return fullScreen; }
   bool PeekEvent(Event& event) override;
   WaitResult WaitEvent(Event& event) override;
   HDC GetDC(HWND window) override;

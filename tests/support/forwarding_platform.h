@@ -21,6 +21,8 @@ class ForwardingPlatform : public platform::Platform {
   void DestroyWindow(platform::HWND w) override { real_.DestroyWindow(w); }
   bool IsWindowActive(platform::HWND w) override { return real_.IsWindowActive(w); }
   platform::ClientSize GetClientSize(platform::HWND w) override { return real_.GetClientSize(w); }
+  void SetFullScreen(platform::HWND w, bool on) override { real_.SetFullScreen(w, on); }
+  bool IsFullScreen(platform::HWND w) override { return real_.IsFullScreen(w); }
   bool PeekEvent(platform::Event& e) override { return real_.PeekEvent(e); }
   platform::WaitResult WaitEvent(platform::Event& e) override { return real_.WaitEvent(e); }
   platform::HDC GetDC(platform::HWND w) override { return real_.GetDC(w); }

@@ -1,0 +1,17 @@
+// The program's icon: the cube seen from above a corner, its three visible faces wearing the
+// bundled picture, on a transparent ground. make_icon draws the menu's icons with it and the
+// window's icon (window_icon.h), so that both show one picture.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bitmap/bitmap.h"
+
+namespace icon {
+
+// The icon at `size` x `size` pixels: 4 bytes a pixel (RGBA, alpha not premultiplied), rows
+// top-down.
+std::vector<std::uint8_t> DrawIcon(const bitmap::TBitmap& picture, int size);
+
+}  // namespace icon
