@@ -3,13 +3,14 @@ a modal message included, as each signal ends a program that does not handle it 
 wait sees the signal; a shell says 128+N), and nothing it started is left running. One row a state:
 each starts the viewer into its state and names the processes of its own it has started there."""
 import os
+import shutil
 import signal
 import time
 
 import pytest
 
 from harness.processes import children
-from harness.viewer import TEXCUBE
+from harness.viewer import TEXCUBE, TEXTURE
 from harness.waiting import wait_until
 
 ENDING = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP]
@@ -26,6 +27,7 @@ def start(desktop, tmp_path, argv=None, texture=True):
     if argv:
         folder = tmp_path / "named"
         folder.mkdir()
+        shutil.copy(TEXTURE, folder / "texture1.bmp")
         (folder / "broken.jpg").write_bytes(b"\xff\xd8\xff\xe0 not a JPEG after all")
         viewer = desktop.start_viewer_in(str(folder), desktop.environment(), argv=argv, **options)
     else:
@@ -113,3 +115,15 @@ def test_a_signal_ends_it_at_once_as_that_signal_with_nothing_left(make_desktop,
         "it must end by the signal itself, not exit with a status of its own"
     left = [line for line in viewer.said() if line.startswith(LEFT_BEHIND)]
     assert left == [], f"processes it started outlived it: {left} (started: {started})"
+
+
+def test_a_signal_it_was_started_with_ignored_stays_ignored(make_desktop, tmp_path):
+    # nohup's way of outliving a terminal: SIGHUP ignored, then the viewer run in its place.
+    desktop = make_desktop()
+    viewer = start(desktop, tmp_path, argv=["nohup", TEXCUBE])
+    _, frames = drawing(desktop, viewer)
+    os.kill(viewer.pid, signal.SIGHUP)
+    frames.wait_frames(30, "frames drawn after the SIGHUP")
+    assert viewer.running(), "an ignored SIGHUP ended it"
+    os.kill(viewer.pid, signal.SIGTERM)
+    assert viewer.wait_exit() == 128 + signal.SIGTERM
