@@ -24,6 +24,11 @@ void EndOnSignals(std::function<void()> askToClose);
 // where there is none (before EndOnSignals, on Windows).
 int EndingSignalDescriptor();
 
+// Runs `start` (a posix_spawn of a dialog program, say) unless the program is being ended, and
+// holds the end off while it runs, so that the process it starts is there to be ended with the
+// program; false, without running it, once the end has begun. fork() is held the same way.
+bool StartUnlessEnding(const std::function<bool()>& start);
+
 // For the end of main, once the window and SDL are gone: if an ending signal came, ends what the
 // program started and then the program, as that signal; otherwise returns.
 void EndIfSignalled();

@@ -34,6 +34,27 @@ volatile std::sig_atomic_t received = 0;  // the first ending signal that came, 
 std::array<int, 2> notePipe{-1, -1};      // the handler writes on [1]; nobody reads [0]
 std::atomic<int> blockedWaits{0};         // EndAtOnceWhileBlocked scopes alive
 
+// Processes start only through this gate (our own spawns by StartUnlessEnding, SDL's forks by
+// the fork handlers below), and the end closes it before it looks for what to end: a box that
+// fails because its process was ended cannot start another behind the end's back.
+pthread_mutex_t startGate = PTHREAD_MUTEX_INITIALIZER;
+bool ending = false;  // under startGate
+
+void CloseStartGate() {
+  pthread_mutex_lock(&startGate);
+  ending = true;
+  pthread_mutex_unlock(&startGate);
+}
+
+extern "C" void BeforeFork() {
+  pthread_mutex_lock(&startGate);
+  if (!ending) return;
+  pthread_mutex_unlock(&startGate);
+  for (;;) pause();  // until the end, which is under way, takes the whole program
+}
+
+extern "C" void AfterFork() { pthread_mutex_unlock(&startGate); }
+
 extern "C" void NoteEndingSignal(int signal) {
   const int savedErrno = errno;
   if (received == 0) received = signal;
@@ -44,7 +65,7 @@ extern "C" void NoteEndingSignal(int signal) {
   errno = savedErrno;
 }
 
-// The processes below this one, from /proc's parent links (children before grandchildren).
+// The live processes below this one, from /proc's parent links (children before grandchildren).
 std::vector<pid_t> Descendants() {
   std::vector<std::pair<pid_t, pid_t>> all;  // (pid, parent)
   if (DIR* proc = opendir("/proc")) {
@@ -67,7 +88,7 @@ std::vector<pid_t> Descendants() {
           std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) != 2) {
         continue;
       }
-      all.emplace_back(static_cast<pid_t>(pid), static_cast<pid_t>(parent));
+      if (state != 'Z') all.emplace_back(static_cast<pid_t>(pid), static_cast<pid_t>(parent));
     }
     closedir(proc);
   }
@@ -85,10 +106,16 @@ std::vector<pid_t> Descendants() {
 // draw its box), whoever started it: SIGKILL, as a forked copy of this program would only note a
 // gentler signal. The children are waited for, so that none is still on its way out.
 void EndDescendants() {
-  const std::vector<pid_t> descendants = Descendants();
-  for (const pid_t pid : descendants) kill(pid, SIGKILL);
-  for (const pid_t pid : descendants) {
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  CloseStartGate();
+  // Again until none is found: one whose start was under way when the gate closed shows up late.
+  constexpr int kRounds = 10;
+  std::vector<pid_t> descendants = Descendants();
+  for (int round = 0; round < kRounds && !descendants.empty();
+       ++round, descendants = Descendants()) {
+    for (const pid_t pid : descendants) kill(pid, SIGKILL);
+    for (const pid_t pid : descendants) {
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
     }
   }
 }
@@ -130,6 +157,7 @@ void Watch(const std::function<void()>& askToClose) {
 
 void EndOnSignals(std::function<void()> askToClose) {
   if (notePipe[0] >= 0) return;
+  pthread_atfork(BeforeFork, AfterFork, AfterFork);
   if (pipe2(notePipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
     notePipe = {-1, -1};
     return;  // the signals keep their default action: they still end the program
@@ -158,6 +186,13 @@ void EndOnSignals(std::function<void()> askToClose) {
 }
 
 int EndingSignalDescriptor() { return notePipe[0]; }
+
+bool StartUnlessEnding(const std::function<bool()>& start) {
+  pthread_mutex_lock(&startGate);
+  const bool started = !ending && start();
+  pthread_mutex_unlock(&startGate);
+  return started;
+}
 
 void EndIfSignalled() {
   if (received != 0) EndAs(received);

@@ -11,6 +11,8 @@ void EndOnSignals(std::function<void()> /*askToClose*/) {}
 
 int EndingSignalDescriptor() { return -1; }
 
+bool StartUnlessEnding(const std::function<bool()>& start) { return start(); }
+
 void EndIfSignalled() {}
 
 EndAtOnceWhileBlocked::EndAtOnceWhileBlocked() = default;

@@ -35,10 +35,11 @@ bool ShowZenityBox(std::uint32_t flags, const std::string& text, const std::stri
   std::array<const char*, 7> argv{
       "zenity", kind, title.c_str(), body.c_str(), "--no-markup", "--ok-label=OK", nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "zenity", nullptr, nullptr, const_cast<char* const*>(argv.data()),
-                   environ) != 0) {
-    return false;
-  }
+  const bool started = StartUnlessEnding([&] {
+    return posix_spawnp(&pid, "zenity", nullptr, nullptr, const_cast<char* const*>(argv.data()),
+                        environ) == 0;
+  });
+  if (!started) return false;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return false;
