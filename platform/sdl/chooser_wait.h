@@ -5,9 +5,11 @@
 
 namespace platform::sdl {
 
-enum class Readiness { Ready, Failed };
+// Ending: a signal has come that ends the program; the chooser stops waiting and gives up.
+enum class Readiness { Ready, Failed, Ending };
 
-// Sleeps until `fd` is ready for `events` (poll(2)'s), or has hung up or failed.
+// Sleeps until `fd` is ready for `events` (poll(2)'s), or has hung up or failed, or an ending
+// signal has come.
 Readiness WaitForDescriptor(int fd, short events);
 
 }  // namespace platform::sdl

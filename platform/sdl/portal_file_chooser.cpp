@@ -216,6 +216,18 @@ void WatchResponse(DBusConnection* bus, const std::string& requestPath) {
   dbus_bus_add_match(bus, rule.c_str(), nullptr);
 }
 
+// Asks the portal to close the request's dialog, and sends the call before returning: no answer
+// is awaited, as the program is about to end.
+void CloseRequest(DBusConnection* bus, const std::string& requestPath) {
+  DBusMessage* call =
+      dbus_message_new_method_call(kPortalService, requestPath.c_str(), kRequest, "Close");
+  if (call == nullptr) return;
+  const OwnedMessage owned(call);
+  dbus_message_set_no_reply(call, TRUE);
+  dbus_connection_send(bus, call, nullptr);
+  dbus_connection_flush(bus);
+}
+
 // The portal's service leaving the bus ends any request it held.
 void WatchPortalLeaving(DBusConnection* bus) {
   const std::string rule = std::string(
@@ -305,7 +317,15 @@ PortalAnswer Conversation::Wait() {
     }
     const auto events =
         static_cast<short>(POLLIN | (dbus_connection_has_messages_to_send(bus_) ? POLLOUT : 0));
-    if (WaitForDescriptor(busFd, events) == Readiness::Failed) {
+    const Readiness ready = WaitForDescriptor(busFd, events);
+    if (ready == Readiness::Ending) {
+      // The program is being ended: the portal's dialog goes with it, and no other chooser opens.
+      CloseRequest(bus_, requestPath_);
+      answer_.answered = true;
+      answer_.choice = FileChoice{.outcome = ChoiceOutcome::Cancelled};
+      return answer_;
+    }
+    if (ready == Readiness::Failed) {
       answer_.whyNot = "waiting on the session bus failed";
       return answer_;
     }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sdl/ending_signals.h"
+
 #ifndef _WIN32
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,10 +35,11 @@ bool ShowZenityBox(std::uint32_t flags, const std::string& text, const std::stri
   std::array<const char*, 7> argv{
       "zenity", kind, title.c_str(), body.c_str(), "--no-markup", "--ok-label=OK", nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "zenity", nullptr, nullptr, const_cast<char* const*>(argv.data()),
-                   environ) != 0) {
-    return false;
-  }
+  const bool started = StartUnlessEnding([&] {
+    return posix_spawnp(&pid, "zenity", nullptr, nullptr, const_cast<char* const*>(argv.data()),
+                        environ) == 0;
+  });
+  if (!started) return false;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return false;
@@ -50,6 +53,8 @@ bool ShowZenityBox(std::uint32_t flags, const std::string& text, const std::stri
 
 bool ShowMessageBox(std::uint32_t flags, const std::string& text, const std::string& caption,
                     SDL_Window* owner, std::string& why) {
+  // Each way of showing it blocks until it is answered, and a signal does not bring it back.
+  const EndAtOnceWhileBlocked blocked;
   const SDL_MessageBoxButtonData ok{
       SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
   // An owner that is not on screen would only hide the box; unowned, it stands on its own.

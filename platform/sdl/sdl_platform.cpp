@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/sdl/ending_signals.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/system_file_dialog.h"
@@ -111,6 +112,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::str
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
   }
   AnnounceIdentity(identity.appId);
+  // The program's own handlers end it on SIGTERM, SIGINT and SIGHUP in every state (SDL's would
+  // only queue a quit that nothing reads while a box is up).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = std::string("cannot open a display: ") + SDL_GetError();
     return nullptr;
@@ -128,6 +132,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::str
 #ifdef _WIN32
   UseSystemAltF4();
 #endif
+  // From the watchdog's thread: SDL's queue takes events from any thread and wakes a wait.
+  EndOnSignals([] {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
   return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(programName), identity));
 }
 

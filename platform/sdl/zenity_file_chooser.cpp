@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/sdl/chooser_wait.h"
+#include "platform/sdl/ending_signals.h"
 #include "platform/sdl/file_uri.h"
 
 namespace platform::sdl {
@@ -36,7 +37,7 @@ FileChoice Unavailable(std::string why) {
 bool ReadAll(int fd, std::string& out) {
   std::array<char, 4096> buffer{};
   for (;;) {
-    if (WaitForDescriptor(fd, POLLIN) == Readiness::Failed) return false;
+    if (WaitForDescriptor(fd, POLLIN) != Readiness::Ready) return false;
     const ssize_t got = read(fd, buffer.data(), buffer.size());
     if (got == 0) return true;
     if (got < 0) {
@@ -68,7 +69,13 @@ FileChoice ChooseFileWithZenity(const std::string& title, std::span<const FileKi
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "zenity", &actions, nullptr, argv.data(), environ);
+  int spawned = -1;
+  // An ending signal ends the program at once while the dialog is up, and the dialog with it.
+  const EndAtOnceWhileBlocked blocked;
+  StartUnlessEnding([&] {
+    spawned = posix_spawnp(&pid, "zenity", &actions, nullptr, argv.data(), environ);
+    return spawned == 0;
+  });
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);
   if (spawned != 0) {

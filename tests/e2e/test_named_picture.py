@@ -2,6 +2,7 @@
 whole and upright on the front face, fitted on white; every file that cannot be shown refused in
 one message that says why, the viewer going on with a white cube; and the command line's own
 answers (--help, --version, a wrong command line) before any window."""
+import errno
 import os
 import shutil
 import struct
@@ -216,16 +217,16 @@ def test_a_200_megapixel_phone_photo_is_shown_within_32_mib(desktop, tmp_path):
     assert photo <= small + 32 * 1024, f"peak resident {photo} KiB against {small} KiB"
 
 
-def run_command_line(tmp_path, *arguments):
+def run_command_line(tmp_path, *arguments, stdout_path=None):
     """The viewer with these arguments and no display at all: (status, standard output, standard
-    error)."""
+    error). stdout_path: where its standard output goes instead (then read as "")."""
     out, err = tmp_path / "stdout", tmp_path / "stderr"
     env = {key: value for key, value in os.environ.items()
            if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    with open(out, "w") as stdout, open(err, "w") as stderr:
+    with open(stdout_path or out, "w") as stdout, open(err, "w") as stderr:
         status = Tethered([TEXCUBE, *arguments], cwd=str(tmp_path), env=env, stdout=stdout,
                           stderr=stderr).wait(10)
-    return status, out.read_text(), err.read_text()
+    return status, "" if stdout_path else out.read_text(), err.read_text()
 
 
 def test_help_says_how_to_use_it_on_standard_output(tmp_path):
@@ -236,9 +237,24 @@ def test_help_says_how_to_use_it_on_standard_output(tmp_path):
         assert word in out, f"--help does not mention {word}"
 
 
-def test_version_names_the_program_and_its_version(tmp_path):
+def test_version_names_the_program_its_version_its_copyright_and_licence(tmp_path):
     assert VERSION, "VERSION is not set (CTest sets it)"
-    assert run_command_line(tmp_path, "--version") == (0, f"texcube {VERSION}\n", "")
+    status, out, err = run_command_line(tmp_path, "--version")
+    assert (status, err) == (0, "")
+    lines = out.splitlines()
+    assert lines[:2] == [f"texcube {VERSION}", "Copyright (c) 2026-2027 the texcube developers"]
+    licence = " ".join(lines[2:])
+    assert licence.startswith("License MIT: "), lines
+    for words in ("the LICENSE file", "NO WARRANTY, to the extent permitted by law."):
+        assert words in licence, f"--version does not say {words!r}"
+    assert "http" not in out, "the project has no web address to give"
+
+
+@pytest.mark.parametrize("option", ["--help", "--version"])
+def test_output_that_cannot_be_written_fails_and_says_why(tmp_path, option):
+    status, _, err = run_command_line(tmp_path, option, stdout_path="/dev/full")
+    assert (status, err) == (1, "texcube: cannot write to standard output: "
+                                f"{os.strerror(errno.ENOSPC)}\n")
 
 
 # arguments, what the one line must say is wrong

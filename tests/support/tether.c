@@ -2,7 +2,8 @@
 // owner ends (SIGKILL included). The one way this project's tests and scripts start anything that
 // runs beside them (servers, compositors, window managers, the viewer, browsers, Wine).
 //
-//   tether [--owner PID] [--pid-file FILE] [--grace SECONDS] [--check SECONDS] [--] COMMAND...
+//   tether [--owner PID] [--pid-file FILE] [--status-file FILE] [--grace SECONDS] [--check SECONDS]
+//          [--] COMMAND...
 //   tether [--owner PID] [--grace SECONDS] --adopt PID
 //
 // How: tether stays as the command's parent and supervises it.
@@ -20,7 +21,8 @@
 // tether ends what it left behind the same way and exits with the command's status (128+N for
 // signal N). TERM, INT, HUP, QUIT, USR1 and USR2 sent to tether are passed on to the command
 // (except a terminal's, which the command had already). --pid-file writes the command's PID (for
-// callers who need the process itself: its windows, its /proc entry).
+// callers who need the process itself: its windows, its /proc entry). --status-file writes how the
+// command ended, "exit N" or "signal N", once it has: the one thing 128+N cannot tell apart.
 //
 // --adopt PID: no command; ties an existing process (a shell function run in the background, say)
 // and what it has started to the owner. Exits when that process ends; when the owner goes first,
@@ -56,8 +58,8 @@ static pid_t child = -1;
 static int child_status = -1;  // wait status once the command has ended
 
 static void usage(void) {
-  fprintf(stderr, "usage: tether [--owner PID] [--pid-file FILE] [--grace SECONDS] "
-                  "[--check SECONDS] [--] COMMAND [ARGS...]\n"
+  fprintf(stderr, "usage: tether [--owner PID] [--pid-file FILE] [--status-file FILE] "
+                  "[--grace SECONDS] [--check SECONDS] [--] COMMAND [ARGS...]\n"
                   "       tether [--owner PID] [--grace SECONDS] --adopt PID\n");
   exit(2);
 }
@@ -203,9 +205,23 @@ static int exit_code(int status) {
   return 1;
 }
 
+// The command's end, for --status-file: written whole under another name, then renamed.
+static void write_status(const char *path) {
+  char temporary[4096];
+  snprintf(temporary, sizeof temporary, "%s.%d", path, (int)self);
+  FILE *file = fopen(temporary, "we");
+  int kind_signal = WIFSIGNALED(child_status);
+  int value = kind_signal ? WTERMSIG(child_status) : WEXITSTATUS(child_status);
+  if (!file || fprintf(file, "%s %d\n", kind_signal ? "signal" : "exit", value) < 0 ||
+      fclose(file) != 0 || rename(temporary, path) != 0) {
+    perror("tether: --status-file");
+  }
+}
+
 int main(int argc, char **argv) {
   pid_t owner = 0, adopted = 0;
   const char *pid_file = NULL;
+  const char *status_file = NULL;
   double grace = 2.0, check = -1.0;
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; i++) {
@@ -222,6 +238,8 @@ int main(int argc, char **argv) {
       if (adopted <= 0) usage();
     } else if (strcmp(argv[i], "--pid-file") == 0) {
       pid_file = argv[++i];
+    } else if (strcmp(argv[i], "--status-file") == 0) {
+      status_file = argv[++i];
     } else if (strcmp(argv[i], "--grace") == 0) {
       grace = atof(argv[++i]);
     } else if (strcmp(argv[i], "--check") == 0) {
@@ -360,6 +378,7 @@ int main(int argc, char **argv) {
     return exit_code(child_status);
   }
   int code = exit_code(child_status);
+  if (status_file) write_status(status_file);
   if (check >= 0) {
     enum { MAX = 16 };
     pid_t list[MAX];

@@ -14,16 +14,20 @@ TETHER = os.environ.get("TETHER") or subprocess.run(
 
 class Tethered:
     """A command started under the tether. `pid` is the command's own process (its windows, its
-    /proc entry); `process` is the tether, whose exit status is the command's."""
+    /proc entry); `process` is the tether, whose exit status is the command's (128+N for signal N).
+    tether_args: more of the tether's options (--check, --status-file). default_signals: the
+    command starts with SIGTERM, SIGINT and SIGHUP at their default action, whatever this process
+    was given (a shell's background job ignores SIGINT, nohup SIGHUP)."""
 
     def __init__(self, argv, cwd=None, env=None, stdout=None, stderr=None, stdin=subprocess.DEVNULL,
-                 pass_fds=()):
+                 pass_fds=(), tether_args=(), default_signals=False):
         folder = tempfile.mkdtemp(prefix="tether-")
         pid_file = os.path.join(folder, "pid")
         self.argv = list(argv)
         self.process = subprocess.Popen(
-            [TETHER, "--pid-file", pid_file, "--", *argv], cwd=cwd, env=env, stdin=stdin,
-            stdout=stdout, stderr=stderr, pass_fds=pass_fds)
+            [TETHER, "--pid-file", pid_file, *tether_args, "--", *argv], cwd=cwd, env=env,
+            stdin=stdin, stdout=stdout, stderr=stderr, pass_fds=pass_fds,
+            preexec_fn=_default_ending_signals if default_signals else None)
         try:
             self.pid = wait_until(lambda: _read_pid(pid_file), f"{argv[0]} to start", 10)
         finally:
@@ -70,6 +74,11 @@ class Tethered:
                 if key == name:
                     return int(value.split()[0])
         raise KeyError(name)
+
+
+def _default_ending_signals():
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
 
 
 def _read_pid(path):

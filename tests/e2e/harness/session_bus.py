@@ -71,5 +71,13 @@ class StandInPortal:
         os.replace(path + ".new", path)
         wait_until(lambda: not os.path.exists(path), "the stand-in portal to answer", 10)
 
+    def closed(self):
+        """The Request paths the viewer closed, in order."""
+        try:
+            with open(os.path.join(self.folder, "closed")) as record:
+                return record.read().split()
+        except FileNotFoundError:
+            return []
+
     def stop(self):
         self.process.stop()

@@ -1,7 +1,8 @@
 """A stand-in for the desktop portal's file chooser on a private session bus: it owns
 org.freedesktop.portal.Desktop, answers FileChooser.OpenFile with the Request's path at once,
 writes the call's options to FOLDER/call.json, and sends the Request's Response once the test
-writes FOLDER/answer: a URI (the file chosen) or the word "cancel".
+writes FOLDER/answer: a URI (the file chosen) or the word "cancel". A Request the viewer closes
+(Request.Close) is written to FOLDER/closed.
 
     python3 stand_in_portal.py BUS_ADDRESS FOLDER"""
 import json
@@ -33,6 +34,20 @@ def plain(value):
     return str(value)
 
 
+class Request(dbus.service.Object):
+    """One OpenFile's Request object, which the caller may close instead of waiting."""
+
+    def __init__(self, bus, path, folder):
+        super().__init__(bus, path)
+        self.folder = folder
+
+    @dbus.service.method("org.freedesktop.portal.Request", in_signature="", out_signature="")
+    def Close(self):
+        with open(os.path.join(self.folder, "closed"), "a") as out:
+            out.write(self.__dbus_object_path__ + "\n")
+        self.remove_from_connection()
+
+
 class Chooser(dbus.service.Object):
     def __init__(self, bus, folder):
         super().__init__(bus, "/org/freedesktop/portal/desktop")
@@ -51,6 +66,7 @@ class Chooser(dbus.service.Object):
             json.dump(record, out)
         os.replace(os.path.join(self.folder, "call.json.new"), os.path.join(self.folder, "call.json"))
         self.pending = handle
+        Request(self.bus, handle, self.folder)
         GLib.timeout_add(20, self.answer_when_told)
         return dbus.ObjectPath(handle)
 

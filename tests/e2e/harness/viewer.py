@@ -12,16 +12,18 @@ TEXTURE = os.environ.get("TEXTURE")
 class Viewer:
     """One run of the viewer in `folder`. env: the whole environment it gets; launcher: a program
     that runs it (Wine's loader for the Windows build); argv: the whole command instead (a menu
-    entry's); stderr_path: where its standard error goes (by default beside the folder)."""
+    entry's); stderr_path: where its standard error goes (by default beside the folder); tethered:
+    Tethered's own options (tether_args, default_signals)."""
 
     def __init__(self, folder, env, launcher=None, program=None, launcher_args=(), argv=None,
-                 stderr_path=None):
+                 stderr_path=None, **tethered):
         self.folder = folder
         self.stderr_path = stderr_path or os.path.join(folder, "..", os.path.basename(folder) + ".stderr")
         if argv is None:
             argv = ([launcher, *launcher_args] if launcher else []) + [program or TEXCUBE]
         with open(self.stderr_path, "w") as stderr:
-            self.process = Tethered(argv, cwd=folder, env=env, stdout=None, stderr=stderr)
+            self.process = Tethered(argv, cwd=folder, env=env, stdout=None, stderr=stderr,
+                                    **tethered)
         self.pid = self.process.pid
         self.status = None
 
