@@ -35,7 +35,7 @@ packages_viewer_build=(
 # xdg-shell protocol (wayland-protocols).
 packages_build=(
   "${packages_viewer_build[@]}" g++ clang libclang-rt-dev clang-format clang-tidy libx11-dev
-  wayland-protocols libgtest-dev libbenchmark-dev zlib1g-dev
+  wayland-protocols libgtest-dev libbenchmark-dev
   "${heif_decoders[@]}" "${heif_encoders[@]}"
 )
 # Running the viewer: Mesa's OpenGL driver, the X core fonts that SDL's own message boxes draw
@@ -56,8 +56,9 @@ packages_test=(
 packages_bench=("${heif_decoders[@]}" "${heif_encoders[@]}")
 # Every core kept busy while the suite runs (script/stress).
 packages_stress=(stress-ng)
-# The browser page's build (the browser decodes its pictures), and the minifier of its script.
-packages_web=(emscripten cmake ninja-build python3 terser)
+# The browser page's build (the browser decodes its pictures), and the minifier of its script;
+# script/web --serve compresses what it sends with brotli (or Python's own gzip).
+packages_web=(emscripten cmake ninja-build python3 python3-brotli terser)
 # The page's tests: a browser, and node with npm for the test runner's modules. A node installed
 # from elsewhere (with its own npm) will do: these two are looked for as commands.
 packages_web_test=(chromium nodejs:node npm:npm)
