@@ -20,7 +20,8 @@ enum class Input {
   OneFinger,     // one finger moving on the page's canvas
   FingersApart,  // two fingers moving apart on the page's canvas
   FingersTogether,
-  Drop,  // a picture file dropped on the window
+  Drop,        // a picture file dropped on the window
+  FullScreen,  // the page's Full screen button
 };
 
 // Where a binding works: the desktop viewer and the page, or the page alone.
