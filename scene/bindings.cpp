@@ -78,9 +78,9 @@ constexpr std::array kBindings{
             "whole and upright on the front face; taken while another window has the focus too",
             "Choose a picture…", Where::Everywhere, nullptr, kNone},
     // The page shows its stage on the whole screen itself (page.js); the program sees a resize.
-    Binding{Input::FullScreen, kNoKey, "the Full screen button",
-            "fills the screen with the cube, or leaves full screen", "", "Full screen", Where::Page,
-            nullptr, kNone},
+    Binding{Input::FullScreen, kNoKey, "the Full screen button", "fills the screen with the cube",
+            "until the browser is told to leave full screen", "Full screen", Where::Page, nullptr,
+            kNone},
 };
 
 // Each key and each gesture has one row, so that a lookup cannot pick the wrong one.
