@@ -1,6 +1,8 @@
 // Draws the program's icon: the cube seen from above a corner, its three visible faces
-// wearing the bundled picture, on a transparent ground, and writes it as a PNG.
-// Usage: make_icon <texture1.bmp> <size in pixels> <output.png>
+// wearing the bundled picture, on a transparent ground, and writes it as a PNG. "maskable" draws
+// it for a launcher that cuts its icons to a shape of its own: on an opaque ground to the edges,
+// the cube within the middle circle that every such shape keeps (80% of the side across).
+// Usage: make_icon <texture1.bmp> <size in pixels> <output.png> [maskable]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +44,11 @@ const Face kFaces[] = {
     {kCentre, Minus(kUpperRight, kCentre), {0, kRadius}, 0.62},              // right
 };
 
+// The maskable icon's ground (the page's own background) and the cube's scale on it: the hexagon's
+// corners, kRadius from the centre, come within the safe circle of radius 0.4.
+constexpr double kGround[] = {0xF0, 0xF0, 0xF0};
+constexpr double kMaskableScale = 0.8;
+
 // Supersampling per pixel side, so the picture's one-pixel patterns average out smoothly.
 constexpr int kSamples = 4;
 
@@ -67,7 +74,8 @@ bool Sample(const bitmap::TBitmap& picture, const Face& face, Point p, Rgba& col
   return true;
 }
 
-std::vector<std::uint8_t> DrawIcon(const bitmap::TBitmap& picture, int size) {
+std::vector<std::uint8_t> DrawIcon(const bitmap::TBitmap& picture, int size, bool maskable) {
+  const double scale = maskable ? kMaskableScale : 1.0;
   std::vector<std::uint8_t> rgba;
   rgba.reserve(static_cast<std::size_t>(size) * size * 4);
   for (int y = 0; y < size; ++y) {
@@ -75,14 +83,26 @@ std::vector<std::uint8_t> DrawIcon(const bitmap::TBitmap& picture, int size) {
       Rgba sum;
       for (int sy = 0; sy < kSamples; ++sy) {
         for (int sx = 0; sx < kSamples; ++sx) {
-          const Point p{(x + (sx + 0.5) / kSamples) / size, (y + (sy + 0.5) / kSamples) / size};
+          const Point at{(x + (sx + 0.5) / kSamples) / size, (y + (sy + 0.5) / kSamples) / size};
+          const Point p{0.5 + (at.x - 0.5) / scale, 0.5 + (at.y - 0.5) / scale};
           for (const Face& face : kFaces) {
             if (Sample(picture, face, p, sum)) break;
           }
         }
       }
-      // Colours are averaged over the covered samples only; coverage becomes alpha.
+      // Colours are averaged over the covered samples only; coverage becomes alpha, or on the
+      // maskable icon's ground the share of the cube's colour over the ground's.
       const double covered = sum.alpha / 255;
+      if (maskable) {
+        const double share = covered / (kSamples * kSamples);
+        const auto over = [share](double total, double ground) {
+          return static_cast<std::uint8_t>(
+              std::lround(total / (kSamples * kSamples) + (1 - share) * ground));
+        };
+        rgba.insert(rgba.end(), {over(sum.red, kGround[0]), over(sum.green, kGround[1]),
+                                 over(sum.blue, kGround[2]), 255});
+        continue;
+      }
       const auto channel = [covered](double total) {
         return static_cast<std::uint8_t>(covered > 0 ? std::lround(total / covered) : 0);
       };
@@ -97,8 +117,9 @@ std::vector<std::uint8_t> DrawIcon(const bitmap::TBitmap& picture, int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_icon <texture1.bmp> <size> <output.png>\n");
+  const bool maskable = argc == 5 && std::string(argv[4]) == "maskable";
+  if (argc != 4 && !maskable) {
+    std::fprintf(stderr, "usage: make_icon <texture1.bmp> <size> <output.png> [maskable]\n");
     return 2;
   }
   bitmap::TBitmap picture;
@@ -111,7 +132,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_icon: size must be 1 to 1024, not %s\n", argv[2]);
     return 2;
   }
-  const auto png = icon::EncodePng(size, size, DrawIcon(picture, size));
+  const auto png = icon::EncodePng(size, size, DrawIcon(picture, size, maskable));
   std::ofstream out(argv[3], std::ios::binary);
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (!out.flush()) {
