@@ -11,7 +11,8 @@
 With --log FILE, one line a response: the method, the path as asked, the status and every byte
 sent for it, headers included. Prints the address it serves on once it listens (PORT 0 takes a
 free one).
-Usage: python3 script/lib/serve_page.py PORT FOLDER [--log FILE]"""
+Usage: /usr/bin/python3 script/lib/serve_page.py PORT FOLDER [--log FILE]   (Debian's Python,
+which has python3-brotli, as the tests run theirs)"""
 import gzip
 import hashlib
 import http.server

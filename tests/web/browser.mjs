@@ -305,6 +305,7 @@ export async function serveAsHost(root) {
   const project = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
   const folder = mkdtempSync(join(tmpdir(), 'texcube-host-'));
   const log = join(folder, 'requests.log');
+  // Debian's Python, with its python3-brotli, as the pytest suite runs (tests/CMakeLists.txt).
   const server = spawn('/usr/bin/python3', [join(project, 'script', 'lib', 'serve_page.py'), '0', root,
     '--log', log], { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
