@@ -39,6 +39,11 @@ const Face kFaces[] = {
     {kCentre, Minus(kUpperRight, kCentre), {0, kRadius}, 0.62},              // right
 };
 
+// The maskable icon's ground (the page's own background) and the cube's scale on it: the hexagon's
+// corners, kRadius from the centre, come within the safe circle of radius 0.4.
+constexpr double kGround[] = {0xF0, 0xF0, 0xF0};
+constexpr double kMaskableScale = 0.8;
+
 // Supersampling per pixel side, so the picture's one-pixel patterns average out smoothly.
 constexpr int kSamples = 4;
 
@@ -66,7 +71,8 @@ bool Sample(const bitmap::TBitmap& picture, const Face& face, Point p, Rgba& col
 
 }  // namespace
 
-std::vector<std::uint8_t> DrawIcon(const bitmap::TBitmap& picture, int size) {
+std::vector<std::uint8_t> DrawIcon(const bitmap::TBitmap& picture, int size, bool maskable) {
+  const double scale = maskable ? kMaskableScale : 1.0;
   std::vector<std::uint8_t> rgba;
   rgba.reserve(static_cast<std::size_t>(size) * size * 4);
   for (int y = 0; y < size; ++y) {
@@ -74,14 +80,26 @@ std::vector<std::uint8_t> DrawIcon(const bitmap::TBitmap& picture, int size) {
       Rgba sum;
       for (int sy = 0; sy < kSamples; ++sy) {
         for (int sx = 0; sx < kSamples; ++sx) {
-          const Point p{(x + (sx + 0.5) / kSamples) / size, (y + (sy + 0.5) / kSamples) / size};
+          const Point at{(x + (sx + 0.5) / kSamples) / size, (y + (sy + 0.5) / kSamples) / size};
+          const Point p{0.5 + (at.x - 0.5) / scale, 0.5 + (at.y - 0.5) / scale};
           for (const Face& face : kFaces) {
             if (Sample(picture, face, p, sum)) break;
           }
         }
       }
-      // Colours are averaged over the covered samples only; coverage becomes alpha.
+      // Colours are averaged over the covered samples only; coverage becomes alpha, or on the
+      // maskable icon's ground the share of the cube's colour over the ground's.
       const double covered = sum.alpha / 255;
+      if (maskable) {
+        const double share = covered / (kSamples * kSamples);
+        const auto over = [share](double total, double ground) {
+          return static_cast<std::uint8_t>(
+              std::lround(total / (kSamples * kSamples) + (1 - share) * ground));
+        };
+        rgba.insert(rgba.end(), {over(sum.red, kGround[0]), over(sum.green, kGround[1]),
+                                 over(sum.blue, kGround[2]), 255});
+        continue;
+      }
       const auto channel = [covered](double total) {
         return static_cast<std::uint8_t>(covered > 0 ? std::lround(total / covered) : 0);
       };

@@ -1,7 +1,8 @@
 // Draws the program's icon (icon_drawing.h) at one size and writes it as a PNG for the icon
 // theme, or as a C++ source that defines the window's icon (window_icon.h) for the viewer to
-// carry: the menu and the window show the same drawing.
-// Usage: make_icon <texture1.bmp> <size in pixels> <output.png | output.cpp>
+// carry: the menu and the window show the same drawing. "maskable" draws it for a launcher that
+// cuts its icons to a shape of its own (the page's manifest).
+// Usage: make_icon <texture1.bmp> <size in pixels> <output.png | output.cpp> [maskable]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +37,10 @@ std::string SourceFile(int size, std::span<const std::uint8_t> rgba) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_icon <texture1.bmp> <size> <output.png | output.cpp>\n");
+  const bool maskable = argc == 5 && std::string_view(argv[4]) == "maskable";
+  if (argc != 4 && !maskable) {
+    std::fprintf(stderr,
+                 "usage: make_icon <texture1.bmp> <size> <output.png | output.cpp> [maskable]\n");
     return 2;
   }
   bitmap::TBitmap picture;
@@ -50,7 +53,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_icon: size must be 1 to 1024, not %s\n", argv[2]);
     return 2;
   }
-  const std::vector<std::uint8_t> rgba = icon::DrawIcon(picture, size);
+  const std::vector<std::uint8_t> rgba = icon::DrawIcon(picture, size, maskable);
   const std::string_view output = argv[3];
   std::ofstream out(argv[3], std::ios::binary);
   if (output.ends_with(".cpp")) {

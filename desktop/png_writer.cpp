@@ -1,7 +1,6 @@
-// PNG encoding with stored deflate blocks; see png_writer.h.
+// PNG encoding; see png_writer.h.
 #include "desktop/png_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -10,20 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/zlib_stream.h"
+
 namespace icon {
 namespace {
-
-// The most bytes one stored deflate block can hold (its length field is 16 bits).
-constexpr std::size_t kMaxStoredBlock = 65535;
 
 void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8)
     out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void PutLittleEndian16(std::vector<std::uint8_t>& out, std::size_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
 }
 
 // A chunk: length, type, data, and the CRC of type and data.
@@ -34,24 +27,6 @@ void PutChunk(std::vector<std::uint8_t>& out, std::string_view type,
   out.insert(out.end(), type.begin(), type.end());
   out.insert(out.end(), data.begin(), data.end());
   PutBigEndian(out, Crc32(std::span(out).subspan(typeStart)));
-}
-
-// A zlib stream (no compression) of `raw`.
-std::vector<std::uint8_t> StoredZlib(std::span<const std::uint8_t> raw) {
-  std::vector<std::uint8_t> out{0x78, 0x01};  // deflate, 32 KiB window, check bits for 0x7801
-  std::size_t offset = 0;
-  do {
-    const std::size_t length = std::min(kMaxStoredBlock, raw.size() - offset);
-    const bool last = offset + length == raw.size();
-    out.push_back(last ? 1 : 0);  // BFINAL, BTYPE 00 (stored)
-    PutLittleEndian16(out, length);
-    PutLittleEndian16(out, ~length & 0xFFFF);
-    out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(offset),
-               raw.begin() + static_cast<std::ptrdiff_t>(offset + length));
-    offset += length;
-  } while (offset < raw.size());
-  PutBigEndian(out, Adler32(raw));
-  return out;
 }
 
 }  // namespace
@@ -69,17 +44,6 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
   std::uint32_t crc = 0xFFFFFFFFu;
   for (const std::uint8_t byte : bytes) crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t Adler32(std::span<const std::uint8_t> bytes) {
-  constexpr std::uint32_t kModulus = 65521;
-  std::uint32_t a = 1;
-  std::uint32_t b = 0;
-  for (const std::uint8_t byte : bytes) {
-    a = (a + byte) % kModulus;
-    b = (b + a) % kModulus;
-  }
-  return (b << 16) | a;
 }
 
 std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::uint8_t> rgba) {
@@ -103,7 +67,7 @@ std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::
 
   std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   PutChunk(png, "IHDR", header);
-  PutChunk(png, "IDAT", StoredZlib(raw));
+  PutChunk(png, "IDAT", ZlibCompress(raw));
   PutChunk(png, "IEND", {});
   return png;
 }

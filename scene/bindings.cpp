@@ -89,6 +89,10 @@ constexpr std::array kBindings{
             "the system's own, showing the kinds of picture read; the picture chosen is shown as a "
             "dropped one is, and cancelling changes nothing; texcube --choose opens it at start",
             "", Where::Everywhere, nullptr, kNone},
+    // The page shows its stage on the whole screen itself (page.js); the program sees a resize.
+    Binding{Input::FullScreen, kNoKey, "the Full screen button", "fills the screen with the cube",
+            "until the browser is told to leave full screen", "Full screen", Where::Page, nullptr,
+            kNone},
 };
 
 // Each key and each gesture has one row, so that a lookup cannot pick the wrong one.

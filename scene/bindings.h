@@ -23,6 +23,7 @@ enum class Input {
   FingersTogether,
   Drop,        // a picture file dropped on the window
   RightClick,  // a press of the right button on the window
+  FullScreen,  // the page's Full screen button
 };
 
 // Where a binding works: the desktop viewer and the page, the page alone, or the desktop alone.

@@ -1,9 +1,15 @@
 // Loads the viewer's page (out/web) and the three.js page that draws the same cube
 // (build/bench-web/peer) in headless Chromium, alternating, a fresh browser context (so a cold
-// cache) for each load, and prints a markdown table of the medians with the ratio viewer/peer:
+// cache) for each load, and prints a markdown table of the medians with the ratio viewer/peer.
+// Both are served by the project's own server (script/lib/serve_page.py, as script/web --serve
+// serves the page: brotli where the browser takes it, ETags, caching by kind), one for each page,
+// and it is the server that counts the bytes:
 //
-//   bytes      every response body the load received (DevTools Network.dataReceived, decoded
-//              lengths, so uncompressed), counted until the end of the load's measurement;
+//   bytes      every byte the server sent for the load, headers included, as its --log tells
+//              them: a first visit. The viewer's load lasts until its service worker has
+//              installed (its fetches are counted too) and taken the page, besides the frames
+//              below; the peer has no worker. The bytes from the viewer's asking for its worker
+//              on (the worker's script and its install's fetches) are also given alone;
 //   first draw ms from navigation to the end of the first animation frame that issued a draw
 //              call after the picture was uploaded: the first texImage2D or texSubImage2D of a
 //              whole 256x256 level 0. An injected script wraps both on the WebGL and WebGL2
@@ -19,7 +25,7 @@
 import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { servePage, launchBrowser, canvasShot, waitUntil } from '../../tests/web/browser.mjs';
+import { serveAsHost, launchBrowser, canvasShot, waitUntil } from '../../tests/web/browser.mjs';
 
 const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const option = (name, fallback) => {
@@ -32,6 +38,8 @@ const FRAMES = option('frames', 600);
 const WARM_UP = 30;
 const PRESSES = 5;  // of Right and of Down: 0.05 degrees a frame about each axis
 const SPIN = (PRESSES * 0.01).toFixed(2);
+// The first visit's goal for the viewer's page, in bytes sent (1 KB = 1000 bytes).
+const GOAL = 120000;
 
 // Runs in each page before its own scripts.
 function probe(side) {
@@ -86,7 +94,11 @@ function probe(side) {
   window.benchProbe = state;
 }
 
-async function measure(browser, name, url) {
+// The bytes `server` has sent for the requests it answered from the `from`th on.
+const sentSince = (server, from) => server.requests().slice(from)
+  .reduce((sum, request) => sum + request.bytes, 0);
+
+async function measure(browser, name, server, url) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
@@ -94,10 +106,19 @@ async function measure(browser, name, url) {
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
     page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
-    let bytes = 0;
-    session.on('Network.dataReceived', (event) => { bytes += event.dataLength; });
-    await session.send('Network.enable');
-    await session.send('Network.setCacheDisabled', { cacheDisabled: true });
+    // The cache is on, and empty in the fresh context: the worker's install takes what the
+    // visit has fetched from it, as on a user's first visit.
+    const start = server.requests().length;
+    // Where in the server's log the page asks for its worker: the registration waits for this
+    // to be noted, a round trip, long after the page's first frames.
+    let workerFrom = null;
+    await page.exposeFunction('benchWorkerAsked', () => { workerFrom = server.requests().length; });
+    await page.evaluateOnNewDocument(() => {
+      const workers = navigator.serviceWorker;
+      if (!workers) return;
+      const register = workers.register.bind(workers);
+      workers.register = (...args) => window.benchWorkerAsked().then(() => register(...args));
+    });
     await session.send('Performance.enable');
     await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
     await page.evaluateOnNewDocument(probe, 256);
@@ -136,9 +157,23 @@ async function measure(browser, name, url) {
     if (shown.all.every((value, i) => value === turned.all[i])) {
       throw new Error(`${name}'s cube does not turn`);
     }
+    if (name === 'texcube') {
+      await waitUntil(page, "the viewer's worker to take the page",
+        () => navigator.serviceWorker.controller !== null);
+      if (workerFrom === null) throw new Error('the viewer asked for no worker');
+    }
     if (errors.length) throw new Error(`${name}: ${errors.join('; ')}`);
+    // The server notes a response once it has sent it; the browser may have it a moment before.
+    let bytes = sentSince(server, start);
+    for (let settled = false; !settled;) {
+      await new Promise((done) => setTimeout(done, 250));
+      const now = sentSince(server, start);
+      settled = now === bytes;
+      bytes = now;
+    }
     return {
       bytes,
+      workerBytes: workerFrom === null ? 0 : sentSince(server, workerFrom),
       firstDraw,
       script: ((after.ScriptDuration - before.ScriptDuration) * 1000) / FRAMES,
       fps: FRAMES / (after.Timestamp - before.Timestamp),
@@ -154,23 +189,24 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
 };
 
-const viewer = await servePage(join(top, 'out/web'));
-const peer = await servePage(join(top, 'build/bench-web/peer'));
+const viewer = await serveAsHost(join(top, 'out/web'));
+const peer = await serveAsHost(join(top, 'build/bench-web/peer'));
 const pages = [
-  ['texcube', viewer.url],
-  ['three.js', `${peer.url}?spinX=${SPIN}&spinY=${SPIN}`],
+  ['texcube', viewer, viewer.url],
+  ['three.js', peer, `${peer.url}?spinX=${SPIN}&spinY=${SPIN}`],
 ];
 const { browser, close } = await launchBrowser();
 const results = { texcube: [], 'three.js': [] };
 try {
   // One load of each first, not counted: the browser's own first-use costs fall on neither.
-  for (const [name, url] of pages) await measure(browser, name, url);
+  for (const [name, server, url] of pages) await measure(browser, name, server, url);
   for (let round = 0; round < ROUNDS; round++) {
     const order = round % 2 ? [...pages].reverse() : pages;
-    for (const [name, url] of order) {
-      const result = await measure(browser, name, url);
+    for (const [name, server, url] of order) {
+      const result = await measure(browser, name, server, url);
       results[name].push(result);
-      console.error(`round ${round + 1} ${name}: ${result.bytes} B, first draw ` +
+      console.error(`round ${round + 1} ${name}: ${result.bytes} B sent (${result.workerBytes} for ` +
+        `the worker), first draw ` +
         `${result.firstDraw.toFixed(1)} ms, script ${result.script.toFixed(3)} ms/frame, ` +
         `${result.fps.toFixed(1)} frames/s`);
     }
@@ -182,7 +218,10 @@ try {
 }
 
 const rows = [
-  ['bytes transferred (uncompressed)', 'bytes', (v) => String(Math.round(v))],
+  ['bytes the server sent for a first visit, headers and the worker\'s included', 'bytes',
+    (v) => String(Math.round(v))],
+  ['of those, from the page\'s asking for its worker on: its script and its install', 'workerBytes',
+    (v) => String(Math.round(v))],
   ['navigation to first draw with the picture, ms', 'firstDraw', (v) => v.toFixed(1)],
   [`main-thread script per frame, ms (over ${FRAMES} frames)`, 'script', (v) => v.toFixed(3)],
   ['frames per second over the same frames', 'fps', (v) => v.toFixed(1)],
@@ -190,7 +229,8 @@ const rows = [
 const versions = JSON.parse(readFileSync(join(top, 'bench/web/package-lock.json'), 'utf8'))
   .packages;
 console.log(`Medians of ${ROUNDS} loads of each page, alternating, after one uncounted load of each, each in a fresh browser ` +
-  `context with the cache off; headless Chromium with SwiftShader's WebGL. Peer: three.js ` +
+  `context (an empty cache); headless Chromium with SwiftShader's WebGL; each page served by ` +
+  `script/lib/serve_page.py, which counts the bytes it sends. Peer: three.js ` +
   `${versions['node_modules/three'].version}, bundled and minified by esbuild ` +
   `${versions['node_modules/esbuild'].version}.\n`);
 console.log('| per page load | texcube | three.js | texcube / three.js | range texcube; three.js |');
@@ -199,6 +239,10 @@ for (const [label, key, format] of rows) {
   const ours = results.texcube.map((r) => r[key]);
   const theirs = results['three.js'].map((r) => r[key]);
   const range = (values) => `${format(Math.min(...values))}–${format(Math.max(...values))}`;
+  const ratio = median(theirs) ? (median(ours) / median(theirs)).toFixed(2) : '–';
   console.log(`| ${label} | ${format(median(ours))} | ${format(median(theirs))} | ` +
-    `${(median(ours) / median(theirs)).toFixed(2)} | ${range(ours)}; ${range(theirs)} |`);
+    `${ratio} | ${range(ours)}; ${range(theirs)} |`);
 }
+const sent = median(results.texcube.map((r) => r.bytes));
+console.log(`\nThe viewer's first visit: ${(sent / 1000).toFixed(1)} KB sent, against a goal of at most ` +
+  `${GOAL / 1000} KB (${((100 * sent) / GOAL).toFixed(0)}% of it).`);

@@ -1,9 +1,9 @@
 // The page's side of the browser backend (included ahead of the program's own script): the
 // picture fetched into the current folder before start-up, the rules of "active", the buttons
 // under the canvas, a picture the user chooses or drops on the canvas, the mouse kept by the
-// canvas through a drag, the device pixel ratio watched, the message dialog and the note left
-// when the viewer ends; as an installed app, files opened with it and its service worker. The
-// markup these use is in shell.html.
+// canvas through a drag, the device pixel ratio watched, full screen, the message dialog and the
+// note left when the viewer ends; as an installed app, files opened with it and its service
+// worker. The markup these use is in shell.html.
 
 // The program's standard output and error go to the console, errors as errors.
 Module['print'] = function (text) { console.log(text); };
@@ -80,6 +80,27 @@ var texcubePage = {
 
   bindLaunchQueue: function () {
     if (window.launchQueue) window.launchQueue.setConsumer(this.takeLaunch);
+  },
+
+  // The Full screen button shows the stage (the canvas and its messages) on the whole screen, and
+  // again leaves it (as the browser's own way out does). The canvas fills the
+  // screen by the page's style; the program is told of it as of a resize, and draws at the new
+  // size with the projection made again for it. Without the Fullscreen API the button stays
+  // hidden.
+  bindFullScreen: function () {
+    var button = document.getElementById('full-screen');
+    var stage = document.getElementById('stage');
+    if (!button || !stage || !document.fullscreenEnabled) return;
+    button.hidden = false;
+    button.addEventListener('click', function () {
+      var asked = document.fullscreenElement ? document.exitFullscreen() : stage.requestFullscreen();
+      asked.catch(function (error) { console.warn('texcube: no full screen: ' + error); });
+    });
+    document.addEventListener('fullscreenchange', function () {
+      button.setAttribute('aria-pressed', String(document.fullscreenElement === stage));
+      window.dispatchEvent(new Event('resize'));
+      if (texcubePage.canvas !== null && texcubePage.pending.length === 0) texcubePage.canvas.focus();
+    });
   },
 
   // The service worker (sw.js) keeps the page's files for a visit without the network. It is
@@ -378,6 +399,7 @@ var texcubePage = {
 };
 
 texcubePage.bindControls();
+texcubePage.bindFullScreen();
 texcubePage.bindFiles();
 texcubePage.bindLaunchQueue();
 texcubePage.capturePointer();

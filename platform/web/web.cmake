@@ -69,42 +69,57 @@ add_custom_command(TARGET texcube_page POST_BUILD
   COMMENT "Minifying index.js")
 
 # The page as an installable app: its icons (drawn by the desktop's make_icon, built here to run
-# under node), its manifest, the bundled picture beside it, and the service worker stamped with
-# a hash of the files it caches. script/web copies all of it to out/web.
-add_library(texcube_png STATIC desktop/png_writer.cpp)
-texcube_headers(texcube_png PUBLIC desktop/png_writer.h)
-add_executable(make_icon desktop/make_icon.cpp)
+# under node), its manifest, its notices, the bundled picture beside it, its parts named with
+# their hashes and the service worker stamped with a hash of the files it caches. script/web
+# copies all of it to out/web.
+add_library(texcube_png STATIC desktop/png_writer.cpp platform/web/zlib_stream_node.cpp)
+texcube_headers(texcube_png PUBLIC desktop/png_writer.h desktop/zlib_stream.h)
+add_executable(make_icon desktop/make_icon.cpp desktop/icon_drawing.cpp)
+texcube_headers(make_icon PRIVATE desktop/icon_drawing.h)
 target_link_libraries(make_icon PRIVATE texcube_bitmap texcube_png)
 # Compiled at once rather than fetched: the node that runs it may have a fetch of its own, which
 # takes no file names.
-target_link_options(make_icon PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
+# It hands node's zlib the image data and takes the stream back in memory of its own.
+target_link_options(make_icon PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 find_program(TEXCUBE_NODE node REQUIRED)
 
 set(TEXCUBE_WEB_PICTURE ${CMAKE_CURRENT_SOURCE_DIR}/assets/texture1.bmp)
+# The page's icons: the favicon (32), the touch icon a phone puts on its home screen (180), the
+# manifest's two (192 and 512) and the 512 drawn for a launcher's mask (texcube-maskable-512).
 set(page_icons)
-set(manifest_icons)
-foreach(size ${TEXCUBE_ICON_SIZES})
-  set(icon icons/texcube-${size}.png)
-  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${icon}
+foreach(icon 32 180 192 512 maskable-512)
+  string(REGEX MATCH "[0-9]+$" size ${icon})
+  set(maskable)
+  if(icon MATCHES "^maskable")
+    set(maskable maskable)
+  endif()
+  set(file icons/texcube-${icon}.png)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons
-    COMMAND ${TEXCUBE_NODE} $<TARGET_FILE:make_icon> ${TEXCUBE_WEB_PICTURE} ${size} ${icon}
+    COMMAND ${TEXCUBE_NODE} $<TARGET_FILE:make_icon> ${TEXCUBE_WEB_PICTURE} ${size} ${file} ${maskable}
     DEPENDS make_icon ${TEXCUBE_WEB_PICTURE}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    COMMENT "Drawing the page's ${size}x${size} icon")
-  list(APPEND page_icons ${CMAKE_CURRENT_BINARY_DIR}/${icon})
-  list(APPEND manifest_icons
-    "    {\"src\": \"${icon}\", \"sizes\": \"${size}x${size}\", \"type\": \"image/png\"}")
+    COMMENT "Drawing the page's ${icon} icon")
+  list(APPEND page_icons ${CMAKE_CURRENT_BINARY_DIR}/${file})
 endforeach()
-list(JOIN manifest_icons ",\n" TEXCUBE_MANIFEST_ICONS)
 configure_file(${TEXCUBE_WEB_DIR}/manifest.webmanifest.in
-  ${CMAKE_CURRENT_BINARY_DIR}/manifest.webmanifest @ONLY)
+  ${CMAKE_CURRENT_BINARY_DIR}/manifest.webmanifest COPYONLY)
+
+# What the page carries, and under which licences: texcube's own text from the LICENSE file.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE TEXCUBE_LICENSE_TEXT)
+string(REPLACE "&" "&amp;" TEXCUBE_LICENSE_TEXT "${TEXCUBE_LICENSE_TEXT}")
+string(REPLACE "<" "&lt;" TEXCUBE_LICENSE_TEXT "${TEXCUBE_LICENSE_TEXT}")
+string(STRIP "${TEXCUBE_LICENSE_TEXT}" TEXCUBE_LICENSE_TEXT)
+configure_file(${TEXCUBE_WEB_DIR}/notices.html.in ${CMAKE_CURRENT_BINARY_DIR}/notices.html @ONLY)
 
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -E copy ${TEXCUBE_WEB_PICTURE} texture1.bmp
   COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_CURRENT_BINARY_DIR}
     -DTEMPLATE=${TEXCUBE_WEB_DIR}/service-worker.js.in -P ${TEXCUBE_WEB_DIR}/stamp_worker.cmake
   DEPENDS texcube_page ${TEXCUBE_WEB_PICTURE} ${CMAKE_CURRENT_BINARY_DIR}/manifest.webmanifest
-    ${TEXCUBE_WEB_DIR}/service-worker.js.in ${TEXCUBE_WEB_DIR}/stamp_worker.cmake
+    ${page_icons} ${TEXCUBE_WEB_DIR}/service-worker.js.in ${TEXCUBE_WEB_DIR}/stamp_worker.cmake
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  COMMENT "Stamping the page's service worker")
-add_custom_target(texcube_app ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/sw.js ${page_icons})
+  COMMENT "Stamping the page's parts with their hashes, and its service worker")
+add_custom_target(texcube_app ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/sw.js ${page_icons}
+  ${CMAKE_CURRENT_BINARY_DIR}/notices.html)

@@ -22,13 +22,13 @@ fi
 
 # What the viewer itself is built from: CMake, Ninja, and the headers and libraries it links, the
 # pictures' reference libraries among them (libjpeg-turbo, libspng, libwebp, giflib, libheif),
-# and libdbus-1, which asks the desktop portal for a file chooser.
+# libdbus-1, which asks the desktop portal for a file chooser, and zlib, which deflates the icons.
 # appstreamcli's version picks the AppStream metadata's form (desktop/CMakeLists.txt). This is the
 # Debian source package's Build-Depends (debian/control), beside debhelper and the compiler that
 # build-essential brings; tests/install/build_depends.sh holds the two lists together.
 packages_viewer_build=(
   cmake ninja-build pkgconf libsdl2-dev libgl-dev libglu1-mesa-dev libwayland-dev libdbus-1-dev
-  libjpeg-dev libspng-dev libwebp-dev libgif-dev libheif-dev appstream
+  libjpeg-dev libspng-dev libwebp-dev libgif-dev libheif-dev appstream zlib1g-dev
 )
 # Building and testing it here: the compilers, the lint tools, what the tests link, and the
 # encoders the tests write HEIC and AVIF with (the picture benchmark writes its photographs
@@ -36,7 +36,7 @@ packages_viewer_build=(
 # xdg-shell protocol (wayland-protocols).
 packages_build=(
   "${packages_viewer_build[@]}" g++ clang libclang-rt-dev clang-format clang-tidy libx11-dev
-  wayland-protocols libgtest-dev libbenchmark-dev zlib1g-dev
+  wayland-protocols libgtest-dev libbenchmark-dev
   "${heif_decoders[@]}" "${heif_encoders[@]}"
 )
 # Running the viewer: Mesa's OpenGL driver, the X core fonts that SDL's own message boxes draw
@@ -58,8 +58,9 @@ packages_test=(
 packages_bench=("${heif_decoders[@]}" "${heif_encoders[@]}")
 # Every core kept busy while the suite runs (script/stress).
 packages_stress=(stress-ng)
-# The browser page's build (the browser decodes its pictures), and the minifier of its script.
-packages_web=(emscripten cmake ninja-build python3 terser)
+# The browser page's build (the browser decodes its pictures), and the minifier of its script;
+# script/web --serve compresses what it sends with brotli (or Python's own gzip).
+packages_web=(emscripten cmake ninja-build python3 python3-brotli terser)
 # The page's tests: a browser, and node with npm for the test runner's modules. A node installed
 # from elsewhere (with its own npm) will do: these two are looked for as commands.
 packages_web_test=(chromium nodejs:node npm:npm)

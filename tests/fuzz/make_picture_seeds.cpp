@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
 #include "desktop/png_writer.h"
 #include "picture/picture.h"
 #include "tests/support/picture_writers.h"
@@ -176,7 +178,8 @@ void PutChunk(Bytes& png, const char* type, std::span<const std::uint8_t> data) 
 
 Bytes ZlibAround(Bytes deflate, std::span<const std::uint8_t> raw) {
   deflate.insert(deflate.begin(), {0x78, 0x01});
-  PutBig32(deflate, icon::Adler32(raw));
+  PutBig32(deflate, static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), raw.data(),
+                                                       static_cast<uInt>(raw.size()))));
   return deflate;
 }
 

@@ -78,11 +78,26 @@ std::vector<Button> PageButtons() {
   return buttons;
 }
 
+// A button that sends no key is the page's own row of that name.
+const scene::Binding* PageRow(const std::string& label) {
+  for (const scene::Binding& row : scene::Bindings()) {
+    if (row.input != scene::Input::Key && row.where == scene::Where::Page && row.button == label)
+      return &row;
+  }
+  return nullptr;
+}
+
 TEST(PageControls, EachButtonSendsTheKeyOfTheRowItIsNamedByAndSaysItsWords) {
   std::map<std::string, int> shown;
   for (const Button& button : PageButtons()) {
     SCOPED_TRACE("the button \"" + button.label + "\"");
     ++shown[button.label];
+    if (button.key.empty()) {
+      const scene::Binding* row = PageRow(button.label);
+      ASSERT_NE(row, nullptr) << "sends no key and is no row of the page's own";
+      EXPECT_EQ(button.title, Capitalised(row->does));
+      continue;
+    }
     // The key the page hands the program for it, as the page's key table reads it.
     const auto sent = platform::web::WebKeyFor(button.key);
     ASSERT_TRUE(sent.has_value()) << "sends \"" << button.key << "\", which no key is";
@@ -92,7 +107,7 @@ TEST(PageControls, EachButtonSendsTheKeyOfTheRowItIsNamedByAndSaysItsWords) {
     EXPECT_EQ(button.title, Capitalised(row->does) + " (" + std::string(row->said) + ")");
   }
   for (const scene::Binding& row : scene::Bindings()) {
-    if (row.input != scene::Input::Key || row.button.empty()) continue;
+    if (row.button.empty() || row.input == scene::Input::Drop) continue;
     EXPECT_EQ(shown[std::string(row.button)], 1)
         << "the page has no single button \"" << row.button << "\" for " << row.said;
   }

@@ -1,8 +1,9 @@
-// The icon's PNG encoder: the two checksums against their published check values, and whole
-// files read back chunk by chunk, through the stored deflate blocks, to the pixels.
+// The icon's PNG encoder: the chunks' checksum against its published check values, and whole
+// files read back chunk by chunk and inflated by zlib to the pixels.
 #include "desktop/png_writer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -44,44 +45,34 @@ std::vector<Chunk> ReadChunks(const std::vector<std::uint8_t>& png) {
   return chunks;
 }
 
-// Undoes a zlib stream of stored blocks, checking each block's lengths and the Adler-32.
-std::vector<std::uint8_t> Unstore(const std::vector<std::uint8_t>& zlib, int& blocks) {
-  EXPECT_EQ((zlib.at(0) * 256 + zlib.at(1)) % 31, 0) << "zlib header check bits";
-  std::vector<std::uint8_t> raw;
-  std::size_t at = 2;
-  bool last = false;
-  for (blocks = 0; !last; ++blocks) {
-    last = (zlib.at(at) & 1) != 0;
-    EXPECT_EQ(zlib.at(at) >> 1, 0) << "not a stored block";
-    const unsigned length = zlib.at(at + 1) | (zlib.at(at + 2) << 8);
-    const unsigned complement = zlib.at(at + 3) | (zlib.at(at + 4) << 8);
-    EXPECT_EQ(length ^ complement, 0xFFFFu);
-    raw.insert(raw.end(), zlib.begin() + static_cast<std::ptrdiff_t>(at + 5),
-               zlib.begin() + static_cast<std::ptrdiff_t>(at + 5 + length));
-    at += 5 + length;
-  }
-  EXPECT_EQ(BigEndian(zlib, at), icon::Adler32(raw));
-  EXPECT_EQ(at + 4, zlib.size());
+// Inflates a zlib stream of `size` bytes, which must be all of it: zlib checks the header's check
+// bits and the closing Adler-32.
+std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& zlib, std::size_t size) {
+  std::vector<std::uint8_t> raw(size + 1);  // one more: a longer stream does not fit exactly
+  uLongf length = raw.size();
+  EXPECT_EQ(uncompress(raw.data(), &length, zlib.data(), zlib.size()), Z_OK);
+  raw.resize(length);
   return raw;
 }
 
 TEST(PngChecksums, MatchTheirCheckValues) {
   EXPECT_EQ(icon::Crc32(Bytes("123456789")), 0xCBF43926u);
   EXPECT_EQ(icon::Crc32(Bytes("")), 0u);
-  EXPECT_EQ(icon::Adler32(Bytes("Wikipedia")), 0x11E60398u);
-  EXPECT_EQ(icon::Adler32(Bytes("")), 1u);
-  // Past the point where Adler-32's sums must wrap modulo 65521.
-  EXPECT_EQ(icon::Adler32(std::vector<std::uint8_t>(100000, 0xFF)), 0x149A302Cu);
 }
 
 TEST(EncodePng, WritesTheImageRowByRowBehindFilterType0) {
   struct Case {
-    int width, height, blocks;
+    int width, height;
+    bool smooth;  // a gradient, which deflate must shrink; else bytes with no pattern to find
   };
-  // One pixel; and an image whose rows overflow one stored block (at most 65535 bytes).
-  for (const Case c : {Case{1, 1, 1}, Case{200, 100, 2}}) {
+  // One pixel; an image larger than one deflate block; a gradient.
+  for (const Case c : {Case{1, 1, false}, Case{200, 100, false}, Case{256, 256, true}}) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width) * c.height * 4);
-    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    std::uint32_t noise = 12345;
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+      noise = noise * 1103515245u + 12345u;
+      rgba[i] = static_cast<std::uint8_t>(c.smooth ? (i / 4 % c.width + i % 4 * 40) : noise >> 24);
+    }
 
     const auto chunks = ReadChunks(icon::EncodePng(c.width, c.height, rgba));
     ASSERT_EQ(chunks.size(), 3u);
@@ -97,10 +88,9 @@ TEST(EncodePng, WritesTheImageRowByRowBehindFilterType0) {
     EXPECT_EQ(std::vector(header.begin() + 8, header.end()),
               (std::vector<std::uint8_t>{8, 6, 0, 0, 0}));  // 8-bit RGBA, no interlace
 
-    int blocks = 0;
-    const auto raw = Unstore(chunks[1].data, blocks);
-    EXPECT_EQ(blocks, c.blocks);
     const std::size_t rowBytes = static_cast<std::size_t>(c.width) * 4;
+    const auto raw = Inflate(chunks[1].data, (rowBytes + 1) * c.height);
+    if (c.smooth) EXPECT_LT(chunks[1].data.size(), rgba.size() / 20) << "not compressed";
     ASSERT_EQ(raw.size(), (rowBytes + 1) * c.height);
     for (std::size_t row = 0; row < static_cast<std::size_t>(c.height); ++row) {
       const auto line = raw.begin() + static_cast<std::ptrdiff_t>(row * (rowBytes + 1));

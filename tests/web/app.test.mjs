@@ -1,19 +1,22 @@
-// The page as an installed app, in headless Chromium: its manifest as the browser reads it and
-// the files it names, the page reloaded with the network gone, a new build's page taking over
-// after a reload, and the type script/web --serve gives the manifest. Each page that keeps a
-// service worker runs in a browser context and on a server of its own, so that its worker
-// serves no other test. Needs out/web (script/web builds it).
+// The page as an installed app, in headless Chromium, served by the project's own server as
+// script/web --serve serves it: its declarations and its manifest as the browser reads them and
+// the icons they name, what the server sends for each kind of file, a first visit that fetches
+// nothing twice, the page reloaded with the network gone, and a new build's page taking over
+// after a reload. Each page that keeps a service worker runs in a browser context and on a server
+// of its own, so that its worker serves no other test. Needs out/web (script/web builds it).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { request } from 'node:http';
 import { tmpdir } from 'node:os';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  servePage, launchBrowser, openPage, waitUntil, holdFrames, runFrames, canvasShot, readTellingPixels,
+  serveAsHost, launchBrowser, openPage, waitUntil, holdFrames, runFrames, canvasShot, readTellingPixels,
 } from './browser.mjs';
+import { decodePng } from './png.mjs';
 import { viewerGeometry } from './viewer.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -28,7 +31,7 @@ after(async () => { await chromium?.close(); });
 // The page on a server and in a browser context of its own, both ended with the test `t`
 // however it ends.
 async function ownPage(t, folder) {
-  const server = await servePage(folder);
+  const server = await serveAsHost(folder);
   const context = await chromium.browser.createBrowserContext();
   t.after(async () => {
     server.close();
@@ -83,8 +86,13 @@ test('the manifest parses, names the page, its scope, its icons and the pictures
     assert.equal(png.toString('latin1', 1, 4), 'PNG', `${src} is no PNG`);
     assert.equal(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, sizes, `${src} is not ${sizes}`);
   }
-  assert.ok(manifest.icons.some(({ sizes }) => Number(sizes.split('x')[0]) >= 144),
-    'no icon of 144 pixels or more');
+  const icon = (sizes, purpose) => manifest.icons.find((i) => i.sizes === sizes && (i.purpose || 'any') === purpose);
+  assert.ok(icon('192x192', 'any') && icon('512x512', 'any'), 'no icons of 192 and 512 pixels');
+  // A launcher cuts a maskable icon to its own shape: it must reach the corners, opaque.
+  const maskable = icon('512x512', 'maskable');
+  assert.ok(maskable, 'no maskable icon of 512 pixels');
+  const masked = decodePng(Buffer.from(await (await fetch(new URL(maskable.src, url))).arrayBuffer()));
+  assert.deepEqual(masked.rgb(0, 0), [0xf0, 0xf0, 0xf0], 'the maskable icon\'s ground is not the page\'s');
 
   // The pictures the page reads, opened with the page itself.
   const [handler] = manifest.file_handlers;
@@ -112,9 +120,12 @@ test('a new build is a new worker: after a reload the new page is the one shown,
   const caches = () => page.evaluate(() => caches.keys());
   const [first] = await caches();
 
-  // A rebuild: a changed page, and the worker stamped again from it as the build stamps it.
+  // A rebuild: a changed page and script, and the page and the worker stamped again as the build
+  // stamps them. The old script, kept for good under its old name, must not be the one run.
   const html = join(folder, 'index.html');
   writeFileSync(html, readFileSync(html, 'utf8').replace('<h1>texcube</h1>', '<h1>texcube, rebuilt</h1>'));
+  const script = join(folder, 'index.js');
+  writeFileSync(script, `${readFileSync(script, 'utf8')}\nwindow.texcubeRebuilt = true;\n`);
   const worker = join(folder, 'sw.js');
   const before = readFileSync(worker, 'utf8');
   execFileSync('cmake', [`-DPAGE=${folder}`, `-DTEMPLATE=${join(project, 'platform', 'web', 'service-worker.js.in')}`,
@@ -130,40 +141,136 @@ test('a new build is a new worker: after a reload the new page is the one shown,
   }
   assert.equal(heading, 'texcube, rebuilt', 'the old page is still shown');
   await waitUntil(page, 'the first frame of the new page', () => window.firstFrameAt !== null);
+  assert.equal(await page.evaluate(() => window.texcubeRebuilt), true, 'the old script runs the new page');
   const names = await caches();
   assert.equal(names.length, 1, `caches: ${names}`);
   assert.notEqual(names[0], first, 'the old build\'s cache is the one kept');
 });
 
-// A port no one listens on now.
-async function freePort() {
-  const probe = createServer();
-  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
-  const { port } = probe.address();
-  await new Promise((resolve) => probe.close(resolve));
-  return port;
+// A GET of `path` at the server, the raw bytes and headers as sent, `headers` added.
+function get(base, path, headers = {}) {
+  return new Promise((resolve, reject) => {
+    request(new URL(path, base), { headers }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject).end();
+  });
 }
 
-test('script/web --serve gives the manifest, the script and the wasm the types the browser needs', async () => {
-  const port = await freePort();
-  const served = spawn('python3', [join(project, 'script', 'lib', 'serve_page.py'), String(port), root],
-    { stdio: 'ignore' });
-  try {
-    const base = `http://127.0.0.1:${port}/`;
-    const typeOf = async (file) => {
-      for (const deadline = Date.now() + 10000; ; await new Promise((r) => setTimeout(r, 50))) {
-        try {
-          return (await fetch(base + file)).headers.get('content-type');
-        } catch (error) {
-          if (Date.now() > deadline) throw error;
-        }
-      }
+// The names the page fetches its parts by, as the build stamped them.
+function stampedNames(folder) {
+  const html = readFileSync(join(folder, 'index.html'), 'utf8');
+  const script = html.match(/src="(index\.js\?v=[0-9a-f]+)"/)[1];
+  const picture = html.match(/'(texture1\.bmp\?v=[0-9a-f]+)'/)[1];
+  const wasm = readFileSync(join(folder, 'index.js'), 'utf8').match(/"(index\.wasm\?v=[0-9a-f]+)"/)[1];
+  return { script, picture, wasm };
+}
+
+const KEPT = 'public, max-age=31536000, immutable';
+const REVALIDATED = 'no-cache';
+
+test('the server: brotli or gzip as accepted, the same bytes, ETags and 304s, caching by kind', async (t) => {
+  const server = await serveAsHost(root);
+  t.after(() => server.close());
+  const { script, picture, wasm } = stampedNames(root);
+  // Each kind of file: the name asked, the file, its type, whether it is compressed, its caching.
+  const FILES = [
+    { path: '', file: 'index.html', type: /^text\/html/, compressed: true, caching: REVALIDATED },
+    { path: 'sw.js', file: 'sw.js', type: /^text\/javascript/, compressed: true, caching: REVALIDATED },
+    { path: 'manifest.webmanifest', file: 'manifest.webmanifest', type: /^application\/manifest\+json$/, compressed: true, caching: REVALIDATED },
+    { path: script, file: 'index.js', type: /^text\/javascript/, compressed: true, caching: KEPT },
+    { path: wasm, file: 'index.wasm', type: /^application\/wasm$/, compressed: true, caching: KEPT },
+    { path: picture, file: 'texture1.bmp', type: /^image\/bmp$/, compressed: true, caching: KEPT },
+    // A stamp that is not the file's hash (an older build's name) is no promise to keep it.
+    { path: 'index.js?v=0000000000000000', file: 'index.js', type: /^text\/javascript/, compressed: true, caching: REVALIDATED },
+    { path: 'icons/texcube-512.png', file: 'icons/texcube-512.png', type: /^image\/png$/, compressed: false, caching: REVALIDATED },
+  ];
+  // What the browser accepts, and the coding it must get.
+  const ACCEPTS = [
+    { accept: 'gzip, deflate, br', coding: 'br', decode: brotliDecompressSync },
+    { accept: 'gzip', coding: 'gzip', decode: gunzipSync },
+    { accept: 'br;q=0, gzip', coding: 'gzip', decode: gunzipSync },
+    { accept: 'identity', coding: undefined, decode: (bytes) => bytes },
+    { accept: undefined, coding: undefined, decode: (bytes) => bytes },
+  ];
+  for (const { path, file, type, compressed, caching } of FILES) {
+    const bytes = readFileSync(join(root, file));
+    const tags = new Set();
+    for (const { accept, coding, decode } of ACCEPTS) {
+      const what = `${path || '/'} for Accept-Encoding ${accept}`;
+      const response = await get(server.url, path, accept === undefined ? {} : { 'Accept-Encoding': accept });
+      assert.equal(response.status, 200, what);
+      assert.match(response.headers['content-type'], type, what);
+      assert.equal(response.headers['content-encoding'], compressed ? coding : undefined, what);
+      const body = compressed ? decode(response.body) : response.body;
+      assert.ok(body.equals(bytes), `${what}: not the file's bytes`);
+      if (coding && compressed) assert.ok(response.body.length < bytes.length, `${what}: no smaller`);
+      assert.equal(response.headers['cache-control'], caching, what);
+      assert.equal(response.headers.vary, 'Accept-Encoding', what);
+      const etag = response.headers.etag;
+      assert.match(etag, /^"[^"]+"$/, what);
+      tags.add(etag);
+      const again = await get(server.url, path, { 'Accept-Encoding': accept ?? '', 'If-None-Match': etag });
+      assert.equal(again.status, 304, `${what}: no 304 for its own ETag`);
+      assert.equal(again.body.length, 0, what);
+      assert.equal(again.headers.etag, etag, what);
+      const other = await get(server.url, path, { 'Accept-Encoding': accept ?? '', 'If-None-Match': '"another"' });
+      assert.equal(other.status, 200, `${what}: a 304 for another ETag`);
+    }
+    // Each coding is a representation of its own, with a tag of its own.
+    assert.equal(tags.size, compressed ? 3 : 1, `${file}: ETags ${[...tags]}`);
+  }
+  assert.equal((await get(server.url, 'no-such-file')).status, 404);
+});
+
+test('the page declares its viewport, description, theme colour, icons and a text without script', async (t) => {
+  const { server, page } = await ownPage(t, root);
+  const declared = await page.evaluate(() => {
+    const attribute = (selector, name) => document.querySelector(selector)?.getAttribute(name) ?? null;
+    return {
+      viewport: attribute('meta[name="viewport"]', 'content'),
+      description: attribute('meta[name="description"]', 'content'),
+      theme: attribute('meta[name="theme-color"]', 'content'),
+      favicon: document.querySelector('link[rel="icon"]')?.href ?? null,
+      touchIcon: document.querySelector('link[rel="apple-touch-icon"]')?.href ?? null,
+      noscript: document.querySelector('noscript')?.textContent ?? '',
+      notices: document.querySelector('a[href="notices.html"]')?.href ?? null,
     };
-    assert.equal(await typeOf('manifest.webmanifest'), 'application/manifest+json');
-    assert.equal(await typeOf('index.wasm'), 'application/wasm');
-    assert.match(await typeOf('index.js'), /^text\/javascript/);
-    assert.match(await typeOf('sw.js'), /^text\/javascript/);
-  } finally {
-    served.kill();
+  });
+  assert.equal(declared.viewport, 'width=device-width, initial-scale=1');
+  assert.ok(declared.description?.length > 20, `description: ${declared.description}`);
+  const manifest = JSON.parse(readFileSync(join(root, 'manifest.webmanifest'), 'utf8'));
+  assert.equal(declared.theme, manifest.theme_color);
+  assert.match(declared.noscript, /JavaScript/);
+  // The icons, at the sizes each use asks for, read from the PNGs themselves.
+  for (const [what, href, side] of [['favicon', declared.favicon, 32], ['touch icon', declared.touchIcon, 180]]) {
+    const png = Buffer.from(await (await fetch(href)).arrayBuffer());
+    assert.equal(png.toString('latin1', 1, 4), 'PNG', `the ${what} is no PNG`);
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [side, side], `the ${what}'s size`);
+  }
+  // The notices the page links to: texcube's licence, and what it carries from emscripten.
+  const notices = await (await fetch(declared.notices)).text();
+  assert.ok(notices.includes(readFileSync(join(project, 'LICENSE'), 'utf8').split('\n')[2]), 'no licence');
+  for (const carried of ['musl', 'libc++', 'compiler-rt', 'Emscripten']) assert.ok(notices.includes(carried), carried);
+  assert.ok(server.url);
+});
+
+test('a first visit fetches each file once: the worker takes what the page fetched', async (t) => {
+  const { server } = await installedPage(t, root);
+  const { script, picture, wasm } = stampedNames(root);
+  const sent = {};
+  for (const { path, status } of server.requests()) {
+    sent[path] ??= [];
+    sent[path].push(status);
+  }
+  // The worker caches these; each came once in full. The page and the manifest may be asked
+  // again, to be revalidated (304, no body).
+  for (const path of ['/', `/${script}`, `/${wasm}`, `/${picture}`, '/manifest.webmanifest', '/sw.js']) {
+    const full = (sent[path] ?? []).filter((status) => status === 200).length;
+    assert.equal(full, 1, `${path}: ${sent[path]}`);
+  }
+  for (const [path, statuses] of Object.entries(sent)) {
+    assert.ok(statuses.filter((status) => status === 200).length <= 1, `${path} sent twice: ${statuses}`);
   }
 });

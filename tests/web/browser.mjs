@@ -1,5 +1,6 @@
 // Headless Chromium (the system's, with SwiftShader's WebGL) on the viewer's page, served from
 // out/web on 127.0.0.1 by a server of its own. Used by the page tests and the faithfulness run.
+import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -295,4 +296,30 @@ export function readTellingPixels(file) {
       const [name, dx, dy, rgb] = line.split('|');
       return { name, dx: Number(dx), dy: Number(dy), rgb: rgb.trim().split(/\s+/).map(Number) };
     });
+}
+
+// `root` served by the project's own server (script/lib/serve_page.py) as script/web --serve
+// serves it: compressed, with its validators and caching headers. requests() lists what it has
+// answered so far: { method, path, status, bytes } (bytes: all it sent, headers included).
+export async function serveAsHost(root) {
+  const project = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+  const folder = mkdtempSync(join(tmpdir(), 'texcube-host-'));
+  const log = join(folder, 'requests.log');
+  // Debian's Python, with its python3-brotli, as the pytest suite runs (tests/CMakeLists.txt).
+  const server = spawn('/usr/bin/python3', [join(project, 'script', 'lib', 'serve_page.py'), '0', root,
+    '--log', log], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve, reject) => {
+    server.once('exit', (code) => reject(new Error(`serve_page.py ended (${code})`)));
+    server.stdout.once('data', (line) => resolve(String(line).match(/http:\S+/)[0]));
+  });
+  const requests = () => (existsSync(log) ? readFileSync(log, 'utf8') : '').split('\n').filter(Boolean)
+    .map((line) => {
+      const [method, path, status, bytes] = line.split(' ');
+      return { method, path, status: Number(status), bytes: Number(bytes) };
+    });
+  const close = () => {
+    server.kill();
+    rmSync(folder, { recursive: true, force: true });
+  };
+  return { url, close, requests };
 }

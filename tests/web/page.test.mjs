@@ -43,7 +43,7 @@ let server;
 let chromium;
 let chosen;  // a folder of the files the tests choose, as a user's would be
 before(async () => {
-  server = await servePage(root, { position: positionPicture() });
+  server = await servePage(root, { position: positionPicture(), white: encodeBmp(256, 256, () => [255, 255, 255]) });
   chromium = await launchBrowser();
   chosen = mkdtempSync(join(tmpdir(), 'texcube-chosen-'));
 });
@@ -950,4 +950,82 @@ test('axe finds nothing wrong with the page, with the viewer running or a messag
   await waitUntil(missing, 'the message', () => !document.getElementById('message').hidden);
   assert.deepEqual(await axeViolations(missing), [], 'with a message up');
   await missing.close();
+});
+
+// --- Full screen and a phone ---------------------------------------------------------------------
+
+test('Full screen fills the screen with the canvas, the viewport and projection following; left, the page again', async () => {
+  // A white cube on the black ground: its edge is where the first black pixel is.
+  const { page } = await startViewer('white/');
+  await releaseFrames(page);
+  const state = () => page.evaluate(() => {
+    const gl = Module.ctx;
+    const box = canvas.getBoundingClientRect();
+    return {
+      full: document.fullscreenElement?.id ?? null,
+      pressed: document.getElementById('full-screen').getAttribute('aria-pressed'),
+      css: [Math.round(box.width), Math.round(box.height)],
+      screen: [window.innerWidth, window.innerHeight],
+      buffer: [canvas.width, canvas.height],
+      viewport: [...gl.getParameter(gl.VIEWPORT)],
+    };
+  });
+  const before = await state();
+  await page.click('#full-screen');
+  await waitUntil(page, 'full screen and a buffer of the screen\'s size',
+    () => document.fullscreenElement !== null && canvas.width === window.innerWidth && canvas.height === window.innerHeight);
+  await waitFrames(page, 3);
+  const full = await state();
+  assert.equal(full.full, 'stage');
+  assert.equal(full.pressed, 'true');
+  assert.deepEqual(full.css, full.screen, 'the canvas does not fill the screen');
+  assert.notDeepEqual(full.buffer, before.buffer, 'the screen is the canvas\'s own size: nothing to see');
+  assert.deepEqual(full.viewport, [0, 0, ...full.buffer], 'the viewport is the old one');
+  // The projection made for the new height: the cube as wide as that height says, not stretched.
+  const [width, height] = full.buffer;
+  const row = Array.from({ length: width - Math.floor(width / 2) }, (_, dx) => [Math.floor(width / 2) + dx, Math.floor(height / 2)]);
+  await holdFrames(page);
+  const pixels = await runFrames(page, 1, row);
+  const edge = pixels.findIndex(([r, g, b]) => r + g + b === 0);
+  const expected = faceHalfSize(full.buffer[1]);
+  assert.ok(Math.abs(edge - expected) <= 0.1 * expected, `the face reaches ${edge} px from the centre, not ${expected}`);
+
+  // Left as the browser leaves it (the button is under the full-screen stage).
+  await releaseFrames(page);
+  await page.evaluate(() => document.exitFullscreen());
+  await waitUntil(page, 'the page again, at the canvas\'s own size',
+    ([width, height]) => document.fullscreenElement === null && canvas.width === width && canvas.height === height,
+    before.buffer);
+  await waitFrames(page, 3);
+  const after = await state();
+  assert.equal(after.pressed, 'false');
+  assert.deepEqual(after.viewport, [0, 0, ...before.buffer]);
+  await page.close();
+});
+
+test('on a phone the page is laid out at the phone\'s width, every control at least 44 CSS pixels', async () => {
+  const page = await chromium.browser.newPage();
+  await page.emulate({
+    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+  });
+  await page.goto(server.url);
+  await waitUntil(page, 'the first frame', () => window.firstFrameAt !== null);
+  const laidOut = await page.evaluate(() => ({
+    width: document.documentElement.clientWidth,
+    scroll: document.documentElement.scrollWidth,
+    canvas: canvas.getBoundingClientRect().right,
+    controls: [...document.querySelectorAll('#controls button:not([hidden]), #controls .chooser')].map((element) => {
+      const { width, height } = element.getBoundingClientRect();
+      return { name: element.textContent.trim(), width, height };
+    }),
+  }));
+  assert.equal(laidOut.width, 390, 'laid out wider than the phone');
+  assert.ok(laidOut.scroll <= 390, `the page is ${laidOut.scroll} px wide`);
+  assert.ok(laidOut.canvas <= 390, `the canvas reaches ${laidOut.canvas} px`);
+  assert.ok(laidOut.controls.length >= CONTROLS.length + 1);
+  for (const { name, width, height } of laidOut.controls) {
+    assert.ok(width >= 44 && height >= 44, `${name}: ${width} by ${height} CSS px`);
+  }
+  await page.close();
 });
