@@ -8,6 +8,8 @@
 // Usage: make_picture_seeds <output directory>
 //        make_picture_seeds --fit FILE...   (each file must fit: the committed seeds of encoders
 //                                           whose bytes change between releases)
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -23,8 +25,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <zlib.h>
 
 #include "desktop/png_writer.h"
 #include "picture/picture.h"

@@ -563,7 +563,20 @@ const RefusalCase kRefusals[] = {
                 },
                 PictureError::UnknownFormat},
     RefusalCase{"png_cut_in_header", [] { return Cut(Grey(16, 16), 20); }, PictureError::Damaged},
-    RefusalCase{"png_cut_in_pixels", [] { return Cut(Grey(64, 64), 200); }, PictureError::Damaged},
+    // Pixels that deflate cannot shrink, so that 200 bytes end inside the image data.
+    RefusalCase{"png_cut_in_pixels",
+                [] {
+                  return Cut(Png(64, 64,
+                                 [](int x, int y) {
+                                   const auto hash =
+                                       static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663);
+                                   return Rgba{static_cast<std::uint8_t>(hash >> 8),
+                                               static_cast<std::uint8_t>(hash >> 16),
+                                               static_cast<std::uint8_t>(hash >> 24)};
+                                 }),
+                             200);
+                },
+                PictureError::Damaged},
     RefusalCase{"jpeg_cut_in_header",
                 [] { return Cut(Jpeg(64, 64, [](int, int) { return kRed; }), 100); },
                 PictureError::Damaged},
