@@ -1,6 +1,8 @@
 // Draws the program's icon: the cube seen from above a corner, its three visible faces
-// wearing the bundled picture, on a transparent ground, and writes it as a PNG.
+// wearing the bundled picture, on a transparent ground, and writes it as a PNG, or at several
+// sizes as one Windows icon (.ico) of PNG images.
 // Usage: make_icon <texture1.bmp> <size in pixels> <output.png>
+//        make_icon <texture1.bmp> <size in pixels>... <output.ico>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,9 +10,11 @@
 #include <fstream>
 #include <ios>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "desktop/ico_writer.h"
 #include "desktop/png_writer.h"
 
 namespace {
@@ -97,8 +101,12 @@ std::vector<std::uint8_t> DrawIcon(const bitmap::TBitmap& picture, int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_icon <texture1.bmp> <size> <output.png>\n");
+  const std::string_view output = argc >= 4 ? argv[argc - 1] : "";
+  const bool ico = output.ends_with(".ico");
+  if (argc < 4 || (argc > 4 && !ico)) {
+    std::fprintf(stderr,
+                 "usage: make_icon <texture1.bmp> <size> <output.png>\n"
+                 "       make_icon <texture1.bmp> <size>... <output.ico>\n");
     return 2;
   }
   bitmap::TBitmap picture;
@@ -106,16 +114,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_icon: %s: %s\n", argv[1], bitmap::Describe(error));
     return 1;
   }
-  const int size = std::atoi(argv[2]);
-  if (size < 1 || size > 1024) {
-    std::fprintf(stderr, "make_icon: size must be 1 to 1024, not %s\n", argv[2]);
-    return 2;
+  // An ICO's directory holds sides up to 256.
+  const int largest = ico ? 256 : 1024;
+  std::vector<icon::IcoImage> images;
+  for (int i = 2; i < argc - 1; ++i) {
+    const int size = std::atoi(argv[i]);
+    if (size < 1 || size > largest) {
+      std::fprintf(stderr, "make_icon: size must be 1 to %d, not %s\n", largest, argv[i]);
+      return 2;
+    }
+    images.push_back({size, icon::EncodePng(size, size, DrawIcon(picture, size))});
   }
-  const auto png = icon::EncodePng(size, size, DrawIcon(picture, size));
-  std::ofstream out(argv[3], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  const auto bytes = ico ? icon::EncodeIco(images) : images.front().png;
+  std::ofstream out(argv[argc - 1], std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) {
-    std::fprintf(stderr, "make_icon: cannot write %s\n", argv[3]);
+    std::fprintf(stderr, "make_icon: cannot write %s\n", argv[argc - 1]);
     return 1;
   }
   return 0;

@@ -18,6 +18,7 @@
 #include "platform/sdl/window_activity.h"
 #ifdef _WIN32
 #include "platform/sdl/windows_close_key.h"
+#include "platform/sdl/windows_dpi.h"
 #endif
 
 namespace platform::sdl {
@@ -81,6 +82,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::str
   if (!choice.drivers.empty()) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
   }
+#ifdef _WIN32
+  UseManifestDpiAwareness();  // read as SDL starts its video
+#endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = std::string("cannot open a display: ") + SDL_GetError();
     return nullptr;

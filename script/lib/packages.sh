@@ -85,7 +85,7 @@ packages_ci=(sudo)
 packages_windows=(
   cmake ninja-build make nasm pkg-config zip dpkg-dev googletest wixl
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
-  "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil
+  "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil python3-pefile
 )
 
 # missing_packages JOB...: prints, one a line, the jobs' packages that are not installed. An entry
