@@ -4,9 +4,11 @@
 #include <SDL.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -163,8 +165,20 @@ void SdlPlatform::FitFrameToPlacement() {
   // draws a frame, shrink and shift the client area so that the frame lands on the placement.
   // The manager reports its frame only after it has mapped the window, so this is tried again
   // with each event until a frame shows up.
-  const FrameBorders frame = GetFrameBorders(kTheWindow);
+  FrameBorders frame = GetFrameBorders(kTheWindow);
   if ((frame.top | frame.left | frame.bottom | frame.right) != 0) {
+    // SDL tells the frame in pixels but sizes and places the window in its own units: scaled
+    // points on a scaled Windows display, pixels elsewhere.
+    int units = 0;
+    int pixels = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &units, &height);
+    SDL_GetWindowSizeInPixels(window_.get(), &pixels, &height);
+    if (units > 0 && pixels > 0 && units != pixels) {
+      for (int* side : {&frame.top, &frame.left, &frame.bottom, &frame.right}) {
+        *side = static_cast<int>(std::lround(static_cast<double>(*side) * units / pixels));
+      }
+    }
     framePending_ = false;
     SDL_SetWindowSize(window_.get(), placement_.width - frame.left - frame.right,
                       placement_.height - frame.top - frame.bottom);
