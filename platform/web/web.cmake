@@ -73,8 +73,10 @@ add_custom_command(TARGET texcube_page POST_BUILD
 # a hash of the files it caches. script/web copies all of it to out/web.
 add_library(texcube_png STATIC desktop/png_writer.cpp)
 texcube_headers(texcube_png PUBLIC desktop/png_writer.h)
+add_library(texcube_ico STATIC desktop/ico_writer.cpp)
+texcube_headers(texcube_ico PUBLIC desktop/ico_writer.h)
 add_executable(make_icon desktop/make_icon.cpp)
-target_link_libraries(make_icon PRIVATE texcube_bitmap texcube_png)
+target_link_libraries(make_icon PRIVATE texcube_bitmap texcube_png texcube_ico)
 # Compiled at once rather than fetched: the node that runs it may have a fetch of its own, which
 # takes no file names.
 target_link_options(make_icon PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
