@@ -3,6 +3,10 @@
 # with" entry for each picture type the Windows build reads.
 set(TEXCUBE_WINDOWS_PICTURE_TYPES .bmp .jpg .jpeg .png .webp .gif)
 set(TEXCUBE_PROGID texcube.picture)
+# What every build and version of the installer shares, so that one replaces another.
+set(TEXCUBE_UPGRADE_CODE 63ecac78-e45d-4ef1-b4f3-3b91c010cd4c)
+math(EXPR next_patch "${PROJECT_VERSION_PATCH} + 1")
+set(TEXCUBE_NEXT_PATCH_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${next_patch}")
 string(REGEX REPLACE " *<.*>$" "" TEXCUBE_PUBLISHER "${TEXCUBE_MAINTAINER}")
 
 # Each type names the ProgID among those it may be opened with, and the application among those

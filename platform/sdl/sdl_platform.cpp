@@ -4,9 +4,11 @@
 #include <SDL.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,6 +23,7 @@
 #include "platform/sdl/window_activity.h"
 #ifdef _WIN32
 #include "platform/sdl/windows_close_key.h"
+#include "platform/sdl/windows_dpi.h"
 #endif
 
 namespace platform::sdl {
@@ -115,6 +118,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(std::string programName, std::str
   // The program's own handlers end it on SIGTERM, SIGINT and SIGHUP in every state (SDL's would
   // only queue a quit that nothing reads while a box is up).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#ifdef _WIN32
+  UseManifestDpiAwareness();  // read as SDL starts its video
+#endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = std::string("cannot open a display: ") + SDL_GetError();
     return nullptr;
@@ -202,8 +208,20 @@ void SdlPlatform::FitFrameToPlacement() {
   // draws a frame, shrink and shift the client area so that the frame lands on the placement.
   // The manager reports its frame only after it has mapped the window, so this is tried again
   // with each event until a frame shows up.
-  const FrameBorders frame = GetFrameBorders(kTheWindow);
+  FrameBorders frame = GetFrameBorders(kTheWindow);
   if ((frame.top | frame.left | frame.bottom | frame.right) != 0) {
+    // SDL tells the frame in pixels but sizes and places the window in its own units: scaled
+    // points on a scaled Windows display, pixels elsewhere.
+    int units = 0;
+    int pixels = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &units, &height);
+    SDL_GetWindowSizeInPixels(window_.get(), &pixels, &height);
+    if (units > 0 && pixels > 0 && units != pixels) {
+      for (int* side : {&frame.top, &frame.left, &frame.bottom, &frame.right}) {
+        *side = static_cast<int>(std::lround(static_cast<double>(*side) * units / pixels));
+      }
+    }
     framePending_ = false;
     SDL_SetWindowSize(window_.get(), placement_.width - frame.left - frame.right,
                       placement_.height - frame.top - frame.bottom);

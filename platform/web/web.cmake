@@ -74,9 +74,11 @@ add_custom_command(TARGET texcube_page POST_BUILD
 # copies all of it to out/web.
 add_library(texcube_png STATIC desktop/png_writer.cpp platform/web/zlib_stream_node.cpp)
 texcube_headers(texcube_png PUBLIC desktop/png_writer.h desktop/zlib_stream.h)
+add_library(texcube_ico STATIC desktop/ico_writer.cpp)
+texcube_headers(texcube_ico PUBLIC desktop/ico_writer.h)
 add_executable(make_icon desktop/make_icon.cpp desktop/icon_drawing.cpp)
 texcube_headers(make_icon PRIVATE desktop/icon_drawing.h)
-target_link_libraries(make_icon PRIVATE texcube_bitmap texcube_png)
+target_link_libraries(make_icon PRIVATE texcube_bitmap texcube_png texcube_ico)
 # Compiled at once rather than fetched: the node that runs it may have a fetch of its own, which
 # takes no file names.
 # It hands node's zlib the image data and takes the stream back in memory of its own.

@@ -84,11 +84,13 @@ packages_ci=(sudo)
 # private X server, and the end-to-end harness: pytest, X from Python, pictures read in process).
 # The picture libraries are cross-built from Debian's source packages (dpkg-dev unpacks them):
 # make for those built with a Makefile, NASM for libjpeg-turbo's SIMD code, pkg-config for the
-# viewer to find them. wixl makes the installer.
+# viewer to find them. wixl makes the installer. The build machine's own g++ and zlib build the
+# icon's painter, which the cross-build runs (desktop/host_tools/).
 packages_windows=(
   cmake ninja-build make nasm pkg-config zip dpkg-dev googletest wixl
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
-  "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil
+  "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil python3-pefile
+  g++ zlib1g-dev
 )
 
 # missing_packages JOB...: prints, one a line, the jobs' packages that are not installed. An entry

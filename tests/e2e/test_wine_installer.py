@@ -8,6 +8,8 @@ a silent uninstall leaves the user's files and the registry as they were before.
 import filecmp
 import os
 import re
+import struct
+import subprocess
 
 import pytest
 
@@ -20,6 +22,10 @@ from harness.viewer import TEXCUBE
 from harness.waiting import Timeout
 
 INSTALLER = os.environ.get("TEXCUBE_INSTALLER")
+# The installer's description and the folder it is made from, to build it again.
+WXS = os.environ.get("TEXCUBE_WXS")
+PACKAGE_DIR = os.environ.get("TEXCUBE_PACKAGE_DIR")
+ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 VERSION = os.environ.get("VERSION")
 
 PUBLISHER = "texcube developers"
@@ -29,6 +35,7 @@ PICTURE_TYPES = [".bmp", ".jpg", ".jpeg", ".png", ".webp", ".gif"]
 FILES = ["texcube.exe", "texture1.bmp", "README.txt", "NOTICES.txt"]
 CLASSES = r"HKCU\Software\Classes"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+PRODUCTS = r"HKCU\Software\Microsoft\Installer\Products"
 # Where an install may write in the registry: the user's classes (and the machine's, which a
 # per-user install must not touch), the program's own key, the installed programs' list and
 # Windows Installer's own records.
@@ -48,6 +55,7 @@ class Places:
         self.unix_folder, self.user, unix_programs, self.cache = installer.unix_paths(
             self.folder, profile, programs, system + r"\Installer")
         self.shortcut = os.path.join(unix_programs, "texcube.lnk")
+        self.choose_shortcut = os.path.join(unix_programs, "Open a picture\u2026.lnk")
 
 
 def files_under(*folders):
@@ -111,6 +119,74 @@ def test_a_silent_install_puts_the_program_its_entries_and_its_listing_in_place(
 
     assert installed_program(installer) == {"DisplayName": "texcube", "Publisher": PUBLISHER,
                                             "DisplayVersion": VERSION}
+
+
+def icon_sizes(installer, windows_path):
+    """The sides of the images in an .ico file that Windows names (0 in its directory is 256)."""
+    path = installer.unix_paths(windows_path)[0]
+    with open(path, "rb") as ico:
+        data = ico.read()
+    _, kind, count = struct.unpack_from("<HHH", data)
+    assert kind == 1, f"{windows_path} is not an icon"
+    return sorted(data[6 + 16 * index] or 256 for index in range(count))
+
+
+def product_icon(installer):
+    """The icon Windows Installer registered for the installed programs' entry (a per-user
+    product's ProductIcon, which the entry shows for an installed .msi), or None."""
+    exported = installer.exported(PRODUCTS).replace("\r\n", "\n")
+    for block in exported.split("\n\n"):
+        if '"ProductName"="texcube"' in block:
+            found = re.search(r'^"ProductIcon"="(.*)"$', block, re.MULTILINE)
+            return found.group(1).replace("\\\\", "\\") if found else None
+    return None
+
+
+def test_the_listing_the_shortcuts_and_the_progid_show_the_programs_icon(installed):
+    """The installed programs' entry and both Start menu entries show the .ico texcube.exe
+    carries, the ProgID the executable's own first icon; the second entry opens the chooser."""
+    installer, places = installed
+    exe = places.folder + r"\texcube.exe"
+    assert installer.value(rf"{CLASSES}\{PROGID}\DefaultIcon") == exe + ",0"
+    listed_icon = product_icon(installer)
+    assert listed_icon, "the installed programs' entry has no icon"
+    assert icon_sizes(installer, listed_icon) == ICON_SIZES
+    for shortcut, arguments in ((places.shortcut, ""), (places.choose_shortcut, "--choose")):
+        assert os.path.isfile(shortcut), f"no Start menu entry {os.path.basename(shortcut)}"
+        link = read_shell_link(shortcut)
+        assert (link.target, link.working_directory.rstrip("\\"), link.arguments) == \
+            (exe, places.folder, arguments), f"{os.path.basename(shortcut)} says {link}"
+        assert link.icon, f"{os.path.basename(shortcut)} has no icon"
+        assert icon_sizes(installer, link.icon) == ICON_SIZES
+
+
+def rebuilt_installer(folder):
+    """The same version's installer built again, as a rebuild makes it: a new product code."""
+    assert WXS and PACKAGE_DIR, "TEXCUBE_WXS and TEXCUBE_PACKAGE_DIR are not set (script/windows)"
+    path = os.path.join(folder, "rebuilt.msi")
+    subprocess.run(["wixl", "--arch", "x64", "-o", path, WXS], cwd=PACKAGE_DIR, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    return path
+
+
+def test_a_rebuilt_same_version_replaces_the_installed_one(wine, installer, tmp_path):
+    rebuilt = Installer(wine, rebuilt_installer(str(tmp_path)))
+    places = Places(installer)
+    assert installer.install() == 0, "the silent install failed"
+    try:
+        first = [code for code, name in installer.programs() if name == "texcube"]
+        assert rebuilt.install() == 0, "the rebuilt installer's silent install failed"
+        listed = [code for code, name in installer.programs() if name == "texcube"]
+        assert len(listed) == 1 and listed != first, \
+            f"texcube is listed as {listed} after {first} was installed again"
+        assert installed_program(installer)["DisplayVersion"] == VERSION
+        for name in FILES:
+            assert os.path.isfile(os.path.join(places.unix_folder, name)), f"{name} is gone"
+        assert rebuilt.uninstall() == 0, "the silent uninstall failed"
+        assert "texcube" not in [name for _, name in installer.programs()], "still listed"
+    finally:
+        rebuilt.uninstall()
+        installer.uninstall()
 
 
 def shows(wine, viewer, faults, what):

@@ -1,5 +1,5 @@
 """A Windows shortcut (.lnk, the shell link format) read as the shell resolves it: the program it
-starts, the folder it starts it in and its arguments. Wine's start.exe cannot be the test's
+starts, the folder it starts it in, its arguments and where its icon comes from. Wine's start.exe cannot be the test's
 launcher for one: with /wait it still returns as soon as the program has started."""
 import struct
 from dataclasses import dataclass
@@ -17,6 +17,7 @@ class ShellLink:
     working_directory: str
     arguments: str
     description: str
+    icon: str
 
 
 def read_shell_link(path):
@@ -43,7 +44,7 @@ def read_shell_link(path):
             strings[name] = text.rstrip("\0")  # Wine counts a terminating null, Windows does not
             at += count * width
     return ShellLink(target, strings.get("working_directory", ""), strings.get("arguments", ""),
-                     strings.get("description", ""))
+                     strings.get("description", ""), strings.get("icon", ""))
 
 
 def _local_base_path(data, at):

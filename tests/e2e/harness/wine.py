@@ -34,6 +34,33 @@ class WineDesktop(X11Desktop):
 
     def __init__(self, workdir, artifacts, display):
         super().__init__(workdir, artifacts, display=display)
+        self.prefix = None
+
+    def environment(self, **extra):
+        if self.prefix:
+            extra.setdefault("WINEPREFIX", self.prefix)
+        return super().environment(**extra)
+
+    def use_own_prefix(self, registry=()):
+        """From here on, what this starts runs in a Wine prefix of its own in the test's folder,
+        served by a wineserver of its own that ends with the test, booted now, with the session's
+        settings and the registry values `registry` (key, name, REG_ type, data), which each
+        program reads as it starts."""
+        self.prefix = os.path.join(self.workdir, "wine-prefix")
+        os.makedirs(self.prefix)
+        server = Tethered(["wineserver", "--foreground", "--persistent"], env=self.environment())
+
+        def stop_server():
+            Tethered(["wineserver", "-k"], env=self.environment()).wait(30)
+            server.wait(30)
+        self._cleanups.append(stop_server)
+        status, said = self.run("wineboot", "--init", seconds=180, and_errors=True)
+        assert status == 0, f"wineboot could not boot {self.prefix}: {said!r}"
+        for key, name, kind, data in [(r"HKCU\Software\Wine\X11 Driver", "Managed", "REG_SZ", "N"),
+                                      *registry]:
+            status, said = self.run("reg", "add", key, "/v", name, "/t", kind, "/d", str(data), "/f",
+                                    and_errors=True)
+            assert status == 0, f"reg could not set {key}\\{name}: {said!r}"
 
     def start_viewer(self, texture=TEXTURE, env=None, **kwargs):
         return super().start_viewer(texture, env, launcher=LAUNCHER, **kwargs)

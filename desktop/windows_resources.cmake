@@ -1,0 +1,50 @@
+# The Windows executable's resources (texcube.rc): the icon, drawn at build time by make_icon as
+# on Linux and packed into one .ico, which the installer takes too; the version information from
+# the project's version; and the application manifest (texcube.manifest). make_icon runs on the
+# build machine, so a cross-build builds it there first, with the build machine's own compiler.
+set(TEXCUBE_WINDOWS_ICON_SIZES 16 24 32 48 64 128 256)
+set(TEXCUBE_ICO ${CMAKE_CURRENT_BINARY_DIR}/texcube.ico)
+
+if(CMAKE_CROSSCOMPILING)
+  include(ExternalProject)
+  set(host_tools ${CMAKE_CURRENT_BINARY_DIR}/host_tools)
+  set(make_icon ${host_tools}/make_icon)
+  # No toolchain file and none of the cross-build's prefixes reach it.
+  ExternalProject_Add(host_tools
+    SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/host_tools
+    BINARY_DIR ${host_tools}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${make_icon})
+else()
+  add_library(texcube_icon_drawing STATIC icon_drawing.cpp)
+  texcube_headers(texcube_icon_drawing PUBLIC desktop/icon_drawing.h)
+  target_link_libraries(texcube_icon_drawing PUBLIC texcube_bitmap)
+  add_executable(make_icon make_icon.cpp)
+  target_link_libraries(make_icon PRIVATE texcube_icon_drawing texcube_png texcube_ico)
+  set(make_icon make_icon)
+endif()
+
+add_custom_command(OUTPUT ${TEXCUBE_ICO}
+  COMMAND ${make_icon} ${TEXCUBE_PICTURE} ${TEXCUBE_WINDOWS_ICON_SIZES} ${TEXCUBE_ICO}
+  DEPENDS ${make_icon} ${TEXCUBE_PICTURE}
+  COMMENT "Drawing the Windows icon (${TEXCUBE_WINDOWS_ICON_SIZES} pixels)")
+add_custom_target(windows_icon DEPENDS ${TEXCUBE_ICO})
+
+# FILEVERSION and PRODUCTVERSION take four numbers.
+set(TEXCUBE_VERSION_COMMAS
+  "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+set(TEXCUBE_VERSION_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+set(TEXCUBE_COMPANY "the texcube developers")
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE TEXCUBE_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+configure_file(texcube.manifest.in texcube.manifest @ONLY)
+configure_file(texcube.rc.in texcube.rc @ONLY)
+
+# Its own target: the project's warning options are for the C++ compiler, not windres.
+add_library(texcube_resources OBJECT ${CMAKE_CURRENT_BINARY_DIR}/texcube.rc)
+set_property(TARGET texcube_resources PROPERTY COMPILE_OPTIONS "")
+set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/texcube.rc APPEND PROPERTY OBJECT_DEPENDS
+  ${TEXCUBE_ICO} ${CMAKE_CURRENT_BINARY_DIR}/texcube.manifest)
+add_dependencies(texcube_resources windows_icon)
+target_link_libraries(texcube PRIVATE texcube_resources)
