@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   // An ICO's directory holds sides up to 256.
   const int largest = ico ? 256 : 1024;
   std::vector<int> sizes;
+  sizes.reserve(static_cast<std::size_t>(last - 2));
   for (int i = 2; i < last; ++i) {
     const int size = std::atoi(argv[i]);
     if (size < 1 || size > largest) {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   std::string bytes;
   if (ico) {
     std::vector<icon::IcoImage> images;
+    images.reserve(sizes.size());
     for (const int size : sizes) {
       images.push_back({size, icon::EncodePng(size, size, icon::DrawIcon(picture, size))});
     }
