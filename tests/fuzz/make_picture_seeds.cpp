@@ -174,9 +174,22 @@ void PutChunk(Bytes& png, const char* type, std::span<const std::uint8_t> data) 
   PutBig32(png, icon::Crc32(typed));
 }
 
+// Adler-32, the checksum that closes a zlib stream: kept here, since these streams are made by
+// hand, block by block, where the icons' writer hands its data to zlib whole.
+std::uint32_t Adler32(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint32_t kModulus = 65521;
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (const std::uint8_t byte : bytes) {
+    a = (a + byte) % kModulus;
+    b = (b + a) % kModulus;
+  }
+  return (b << 16) | a;
+}
+
 Bytes ZlibAround(Bytes deflate, std::span<const std::uint8_t> raw) {
   deflate.insert(deflate.begin(), {0x78, 0x01});
-  PutBig32(deflate, icon::Adler32(raw));
+  PutBig32(deflate, Adler32(raw));
   return deflate;
 }
 
