@@ -414,6 +414,9 @@ std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height)
 }
 
 std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> file, std::size_t size) {
+  // A cut past the end would pad a whole file instead (the writer's PNGs are deflated: small).
+  if (size >= file.size())
+    ADD_FAILURE() << "a cut at " << size << " of a " << file.size() << "-byte file";
   file.resize(size);
   return file;
 }
@@ -563,20 +566,7 @@ const RefusalCase kRefusals[] = {
                 },
                 PictureError::UnknownFormat},
     RefusalCase{"png_cut_in_header", [] { return Cut(Grey(16, 16), 20); }, PictureError::Damaged},
-    // Pixels that deflate cannot shrink, so that 200 bytes end inside the image data.
-    RefusalCase{"png_cut_in_pixels",
-                [] {
-                  return Cut(Png(64, 64,
-                                 [](int x, int y) {
-                                   const auto hash =
-                                       static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663);
-                                   return Rgba{static_cast<std::uint8_t>(hash >> 8),
-                                               static_cast<std::uint8_t>(hash >> 16),
-                                               static_cast<std::uint8_t>(hash >> 24)};
-                                 }),
-                             200);
-                },
-                PictureError::Damaged},
+    RefusalCase{"png_cut_in_pixels", [] { return CutInHalf(Grey(64, 64)); }, PictureError::Damaged},
     RefusalCase{"jpeg_cut_in_header",
                 [] { return Cut(Jpeg(64, 64, [](int, int) { return kRed; }), 100); },
                 PictureError::Damaged},

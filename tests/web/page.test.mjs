@@ -905,7 +905,7 @@ test('a file named like a path is only named so: its bytes go to the one place t
   await page.close();
 });
 
-test('the chooser: its words, 44 CSS pixels, reached by Tab after the buttons; Space opens the file dialog', async () => {
+test('the chooser: its words, 44 CSS pixels, reached by Tab after the buttons and Full screen; Space opens the file dialog', async () => {
   const { page, session, geometry } = await startViewer('position/');
   // The browser's file dialog, held for the test from now on (waitForFileChooser asks for that
   // only as it starts waiting, which a key pressed at once can outrun).
@@ -920,7 +920,10 @@ test('the chooser: its words, 44 CSS pixels, reached by Tab after the buttons; S
   const named = await page.accessibility.snapshot({ root: await page.$('#picture'), interestingOnly: false });
   assert.equal(named?.name, 'Choose a picture…', 'the file input is not named by its words');
 
+  // From the canvas through the keys' buttons to Full screen, then the chooser.
   await press(page, 'Tab', CONTROLS.length + 1);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'full-screen', 'Tab did not reach Full screen');
+  await press(page, 'Tab', 1);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'picture', 'Tab did not reach the chooser');
   // Space, as a button takes it. (Chromium takes Enter too, but in headless runs not every time.)
   const [dialog] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.keyboard.press('Space')])
