@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <new>
 #include <span>
 #include <string>
@@ -115,11 +114,11 @@ FittedPicture Placed(const Shrunk& shrunk) {
   return result;
 }
 
-// A BMP, whole: its size from the headers first, then every pixel through the bitmap reader.
-FittedPicture FitBitmap(
-    const std::function<bitmap::BitmapError(bitmap::TBitmap&, int, int)>& load) {
+// A BMP, whole: its size from the headers first, then every pixel through the bitmap reader,
+// both from the one source.
+FittedPicture FitBitmap(bitmap::ByteSource& source) {
   bitmap::TBitmap headers;
-  if (const auto error = load(headers, 0, 0); error != bitmap::BitmapError::None) {
+  if (const auto error = headers.LoadFromSource(source, 0, 0); error != bitmap::BitmapError::None) {
     return RefusedBitmap(error);
   }
   const int width = headers.Width();
@@ -131,7 +130,8 @@ FittedPicture FitBitmap(
   Shrunk shrunk;
   try {
     bitmap::TBitmap image;
-    if (const auto error = load(image, width, height); error != bitmap::BitmapError::None) {
+    if (const auto error = image.LoadFromSource(source, width, height);
+        error != bitmap::BitmapError::None) {
       return RefusedBitmap(error);
     }
     detail::FittedSize(width, height, shrunk.width, shrunk.height);
@@ -183,24 +183,17 @@ bool IsBitmap(bitmap::ByteSource& source) {
 FittedPicture FitPicture(std::span<const std::uint8_t> file) {
   if (file.empty()) return Refused(PictureError::Empty);
   bitmap::MemorySource source(file);
-  if (IsBitmap(source)) {
-    return FitBitmap([&](bitmap::TBitmap& bitmap, int width, int height) {
-      return bitmap.LoadFromMemory(file, width, height);
-    });
-  }
+  if (IsBitmap(source)) return FitBitmap(source);
   return FitByLibrary(source);
 }
 
 FittedPicture ReadPicture(const std::string& path) {
-  // The bitmap reader's file source: regular files only, and on Windows no writer while it reads.
+  // Opened once for the sniff and every read after it: regular files only, and on Windows no
+  // writer from the sniff to the last read.
   bitmap::FileSource source(path);
   if (!source.IsOpen()) return Refused(PictureError::CannotOpen);
   if (source.Size() == 0) return Refused(PictureError::Empty);
-  if (IsBitmap(source)) {
-    return FitBitmap([&](bitmap::TBitmap& bitmap, int width, int height) {
-      return bitmap.LoadFromFile(path, width, height);
-    });
-  }
+  if (IsBitmap(source)) return FitBitmap(source);
   return FitByLibrary(source);
 }
 
