@@ -44,7 +44,8 @@ std::string EntryMimeTypes() {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: write_controls man|metainfo|mimetypes OUTPUT, or readme README.md\n");
+    std::fprintf(stderr,
+                 "usage: write_controls man|metainfo|mimetypes OUTPUT, or readme README.md\n");
     return 2;
   }
   const std::string_view mode = argv[1];

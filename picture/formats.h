@@ -90,7 +90,7 @@ constexpr bool IsHeif(std::span<const std::uint8_t> head) {
 inline constexpr std::size_t kSignatureBytes = 32;
 
 struct Format {
-  std::string_view name;                         // "JPEG", as the user reads it
+  std::string_view name;  // "JPEG", as the user reads it
   bool (*matches)(std::span<const std::uint8_t> head);
   std::span<const std::string_view> mimeTypes;   // "image/jpeg"
   std::span<const std::string_view> extensions;  // lower case, without the dot: "jpg"
@@ -125,25 +125,35 @@ inline constexpr std::string_view kAvifExtensions[] = {"avif"};
 // In the order the desktops name them and try their first bytes. HEIC and AVIF on Linux only: for
 // Windows, libheif with its HEVC and AV1 decoders would cost more to cross-build than all the
 // other libraries together.
+// clang-format off
 inline constexpr Format kFormats[] = {
-    {"BMP", signature::IsBmp, formats_data::kBmpTypes, formats_data::kBmpExtensions, 1,
-     {kWholePixels, kWholePixels}, kLinux | kWindows | kPage, 1,
-     "the viewer's own reader (`bitmap/`), whole"},
+    // name, first bytes, MIME types, extensions and how many are registered;
+    // limits (pixels, held whole, buffered), platforms, page order; what reads it
+    {"BMP",  signature::IsBmp,  formats_data::kBmpTypes,  formats_data::kBmpExtensions, 1,
+             {kWholePixels, kWholePixels},                        kLinux | kWindows | kPage, 1,
+             "the viewer's own reader (`bitmap/`), whole"},
     {"JPEG", signature::IsJpeg, formats_data::kJpegTypes, formats_data::kJpegExtensions, 2,
-     {std::int64_t{256} << 20, std::int64_t{256} << 20, std::int64_t{96} << 20},  // 16384 x 16384
-     kLinux | kWindows, 3, "libjpeg-turbo"},
-    {"PNG", signature::IsPng, formats_data::kPngTypes, formats_data::kPngExtensions, 1,
-     {kStreamedPixels, kStreamedPixels}, kLinux | kWindows, 2, "libspng"},
+             {std::int64_t{256} << 20, std::int64_t{256} << 20,  // 16384 x 16384
+              std::int64_t{96} << 20},                            kLinux | kWindows, 3,
+             "libjpeg-turbo"},
+    {"PNG",  signature::IsPng,  formats_data::kPngTypes,  formats_data::kPngExtensions, 1,
+             {kStreamedPixels, kStreamedPixels},                  kLinux | kWindows, 2,
+             "libspng"},
     // Lossless pixels, and transparency, are kept whole while they decode.
     {"WebP", signature::IsWebp, formats_data::kWebpTypes, formats_data::kWebpExtensions, 1,
-     {kStreamedPixels, kWholePixels}, kLinux | kWindows, 5, "libwebp"},
-    {"GIF", signature::IsGif, formats_data::kGifTypes, formats_data::kGifExtensions, 1,
-     {kStreamedPixels, kStreamedPixels}, kLinux | kWindows, 4, "giflib"},
+             {kStreamedPixels, kWholePixels},                     kLinux | kWindows, 5,
+             "libwebp"},
+    {"GIF",  signature::IsGif,  formats_data::kGifTypes,  formats_data::kGifExtensions, 1,
+             {kStreamedPixels, kStreamedPixels},                  kLinux | kWindows, 4,
+             "giflib"},
     {"HEIC", signature::IsHeif, formats_data::kHeicTypes, formats_data::kHeicExtensions, 2,
-     {kWholePixels, kWholePixels}, kLinux, 0, "libheif, with its libde265 and dav1d decoders"},
+             {kWholePixels, kWholePixels},                        kLinux, 0,
+             "libheif, with its libde265 and dav1d decoders"},
     {"AVIF", signature::IsHeif, formats_data::kAvifTypes, formats_data::kAvifExtensions, 1,
-     {kWholePixels, kWholePixels}, kLinux, 6, "libheif, with its libde265 and dav1d decoders"},
+             {kWholePixels, kWholePixels},                        kLinux, 6,
+             "libheif, with its libde265 and dav1d decoders"},
 };
+// clang-format on
 
 constexpr const Format& FormatNamed(std::string_view name) {
   for (const Format& format : kFormats) {
@@ -153,8 +163,9 @@ constexpr const Format& FormatNamed(std::string_view name) {
 }
 
 constexpr std::size_t CountOn(Platform platform) {
-  return static_cast<std::size_t>(std::count_if(std::begin(kFormats), std::end(kFormats),
-                                                [&](const Format& f) { return f.platforms & platform; }));
+  return static_cast<std::size_t>(
+      std::count_if(std::begin(kFormats), std::end(kFormats),
+                    [&](const Format& f) { return f.platforms & platform; }));
 }
 
 // The rows whose decoders a platform builds, in the table's order.

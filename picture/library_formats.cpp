@@ -19,7 +19,7 @@ struct Attached {
 };
 
 constexpr Attached kDecoders[] = {
-    {"JPEG", DecodeJpeg}, {"PNG", DecodePng}, {"WebP", DecodeWebp}, {"GIF", DecodeGif},
+    {"JPEG", DecodeJpeg}, {"PNG", DecodePng},   {"WebP", DecodeWebp}, {"GIF", DecodeGif},
 #if TEXCUBE_READS_HEIF
     {"HEIC", DecodeHeif}, {"AVIF", DecodeHeif},
 #endif
@@ -39,7 +39,8 @@ static_assert(EveryRowHasItsDecoder(), "the formats' table and the decoders buil
 
 constexpr auto kFormatsRead = [] {
   std::array<LibraryFormat, std::size(kDecoders)> formats{};
-  for (std::size_t i = 0; i < formats.size(); ++i) formats[i] = {&kRows[i + 1], kDecoders[i].decode};
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    formats[i] = {&kRows[i + 1], kDecoders[i].decode};
   return formats;
 }();
 

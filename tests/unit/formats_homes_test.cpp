@@ -111,8 +111,8 @@ TEST(PicturesPage, TheFormatsTableIsTheFormatsRead) {
   const std::string page = pictures.substr(from, pictures.find("\n\n", from) - from);
   const std::regex line("\n\\| ([^|]+?) \\| ([^|]+?) \\| ([^|]+?) \\|");
   std::map<std::string, std::pair<std::string, std::string>> documented;
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), line);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), line); it != std::sregex_iterator();
+       ++it) {
     std::string names = std::regex_replace((*it)[1].str(), std::regex(" \\(.*\\)"), "");
     std::istringstream each(names);
     for (std::string name; std::getline(each >> std::ws, name, ',');) {
