@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "picture/formats.h"
 #include "scene/bindings.h"
 
 namespace app {
@@ -68,13 +69,18 @@ std::string Controls() {
 }  // namespace
 
 std::string Usage() {
-  // HEIC and AVIF only where the build reads them (Linux's).
-  const std::string formats = TEXCUBE_READS_HEIF ? "WebP, GIF, HEIC or AVIF" : "WebP or GIF";
+  // The formats this build reads, the line broken after the third.
+  std::string formats = picture::NamesOf(picture::FormatsOfThisBuild());
+  if (std::size_t at = 0; (at = formats.find(", ")) != std::string::npos &&
+                          (at = formats.find(", ", at + 2)) != std::string::npos &&
+                          (at = formats.find(", ", at + 2)) != std::string::npos) {
+    formats.replace(at, 2, ",\n");
+  }
   return "Usage: texcube [PICTURE | --choose]\n"
          "Spin a textured cube with the keys or the pointer, or drop a picture on it.\n"
          "\n"
          "With no PICTURE, texture1.bmp is read from the current folder: its top-left 256x256\n"
-         "pixels, a quarter turn on the cube's front face. A PICTURE named (BMP, JPEG, PNG,\n" +
+         "pixels, a quarter turn on the cube's front face. A PICTURE named (" +
          formats +
          ") is shown whole and upright on the front face instead, scaled to\n"
          "fit.\n"

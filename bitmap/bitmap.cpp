@@ -246,7 +246,7 @@ const char* Describe(BitmapError error) {
   return "unknown bitmap error";
 }
 
-BitmapError TBitmap::Load(ByteSource& source, int windowWidth, int windowHeight) {
+BitmapError TBitmap::LoadFromSource(ByteSource& source, int windowWidth, int windowHeight) {
   detail::Decoded decoded = detail::Decode(source, windowWidth, windowHeight);
   *this = TBitmap{};
   if (decoded.error == BitmapError::None) {
@@ -265,13 +265,13 @@ BitmapError TBitmap::LoadFromFile(const std::string& path, int windowWidth, int 
     *this = TBitmap{};
     return BitmapError::CannotOpen;
   }
-  return Load(source, windowWidth, windowHeight);
+  return LoadFromSource(source, windowWidth, windowHeight);
 }
 
 BitmapError TBitmap::LoadFromMemory(std::span<const std::uint8_t> file, int windowWidth,
                                     int windowHeight) {
   MemorySource source(file);
-  return Load(source, windowWidth, windowHeight);
+  return LoadFromSource(source, windowWidth, windowHeight);
 }
 
 COLORREF TBitmap::Pixel(int column, int row) const {

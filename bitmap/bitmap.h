@@ -66,6 +66,11 @@ class TBitmap {
   BitmapError LoadFromMemory(std::span<const std::uint8_t> file, int windowWidth = kDefaultWindow,
                              int windowHeight = kDefaultWindow);
 
+  // The same decoding from a source already open, read from its first byte; a source that fails
+  // a read loads nothing (CannotOpen). The source may be read again for another load.
+  BitmapError LoadFromSource(ByteSource& source, int windowWidth = kDefaultWindow,
+                             int windowHeight = kDefaultWindow);
+
   // The image's own size from its header, not the window's.
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -80,8 +85,6 @@ class TBitmap {
   int WindowHeight() const { return windowHeight_; }
 
  private:
-  BitmapError Load(ByteSource& source, int windowWidth, int windowHeight);
-
   int width_ = 0;
   int height_ = 0;
   int windowWidth_ = 0;  // min(requested window, image)

@@ -1,12 +1,15 @@
 # Runs at install time, when CMAKE_INSTALL_PREFIX is final: writes the menu entry and the
 # manual page with the installed paths in them, and the metainfo, and installs them (DESTDIR is
-# honoured). The manual page and the metainfo take the controls write_controls wrote.
+# honoured). The manual page and the metainfo take the controls write_controls wrote, the menu
+# entry its MIME types.
 set(TEXCUBE_EXECUTABLE "${CMAKE_INSTALL_PREFIX}/${TEXCUBE_BINDIR}/texcube")
 set(TEXCUBE_PICTURE_DIR "${CMAKE_INSTALL_PREFIX}/${TEXCUBE_DATADIR}/texcube")
 file(READ "${TEXCUBE_CONTROLS_DIR}/controls.1" TEXCUBE_MAN_CONTROLS)
 file(READ "${TEXCUBE_CONTROLS_DIR}/controls.xml" TEXCUBE_METAINFO_CONTROLS)
 string(STRIP "${TEXCUBE_MAN_CONTROLS}" TEXCUBE_MAN_CONTROLS)
 string(STRIP "${TEXCUBE_METAINFO_CONTROLS}" TEXCUBE_METAINFO_CONTROLS)
+file(READ "${TEXCUBE_CONTROLS_DIR}/mime_types.txt" TEXCUBE_MIME_TYPES)
+string(STRIP "${TEXCUBE_MIME_TYPES}" TEXCUBE_MIME_TYPES)
 
 configure_file("${TEXCUBE_SOURCE_DIR}/texcube.desktop.in"
   "${TEXCUBE_STAGE_DIR}/${TEXCUBE_APP_ID}.desktop" @ONLY)

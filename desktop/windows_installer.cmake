@@ -1,6 +1,7 @@
 # The Windows installer's description (texcube.wxs, from texcube.wxs.in), which script/windows
 # hands to wixl: the version and the publisher from the project, and one "Open
-# with" entry for each picture type the Windows build reads.
+# with" entry for each picture type the Windows build reads: the registered extensions of its rows
+# of the formats' table (picture/formats.h), in its order, as a test holds them.
 set(TEXCUBE_WINDOWS_PICTURE_TYPES .bmp .jpg .jpeg .png .webp .gif)
 set(TEXCUBE_PROGID texcube.picture)
 # What every build and version of the installer shares, so that one replaces another.

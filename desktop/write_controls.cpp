@@ -1,7 +1,8 @@
 // Writes the controls from the bindings' table for the texts that list them, at build time: the
 // manual page's entries and the metainfo's list, each into a file that CMake puts into the .in
-// file's placeholder; and rewrites the README's controls table between its markers.
-// Usage: write_controls man|metainfo OUTPUT
+// file's placeholder; and rewrites the README's controls table between its markers. The menu
+// entry's MIME types come the same way from the formats' table (picture/formats.h).
+// Usage: write_controls man|metainfo|mimetypes OUTPUT
 //        write_controls readme README.md
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "desktop/controls_text.h"
+#include "picture/formats.h"
 
 namespace {
 
@@ -29,11 +31,21 @@ std::optional<std::string> Read(const char* path) {
   return text.str();
 }
 
+// The menu entry's MimeType= value: the types of every format the Linux build reads.
+std::string EntryMimeTypes() {
+  std::string types;
+  for (const picture::Format& format : picture::kFormatsOn<picture::kLinux>) {
+    for (const std::string_view type : format.mimeTypes) types += std::string(type) + ";";
+  }
+  return types + "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: write_controls man|metainfo OUTPUT, or readme README.md\n");
+    std::fprintf(stderr,
+                 "usage: write_controls man|metainfo|mimetypes OUTPUT, or readme README.md\n");
     return 2;
   }
   const std::string_view mode = argv[1];
@@ -43,6 +55,8 @@ int main(int argc, char** argv) {
     text = controls_text::ManualControls();
   } else if (mode == "metainfo") {
     text = controls_text::MetainfoControls();
+  } else if (mode == "mimetypes") {
+    text = EntryMimeTypes();
   } else if (mode == "readme") {
     const std::optional<std::string> readme = Read(path);
     if (!readme) {

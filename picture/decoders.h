@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bitmap/byte_source.h"
+#include "picture/formats.h"
 #include "picture/orientation.h"
 #include "picture/picture.h"
 
@@ -25,7 +26,8 @@ struct Shrunk {
 
 inline Shrunk Refusal(PictureError error) { return Shrunk{error, 0, 0, kAsStored, {}}; }
 
-// None for a size within kMaxSide and the format's `maxPixels`, otherwise NoPixels or TooLarge.
+// None for a size within kMaxSide and the format's `maxPixels` (a row's limit, formats.h),
+// otherwise NoPixels or TooLarge.
 PictureError CheckSize(std::int64_t width, std::int64_t height, std::int64_t maxPixels);
 
 // The largest width x height of the picture's proportions within the square, never 0.
@@ -60,23 +62,22 @@ class Stream {
 // The most a decoder reads at a time.
 inline constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
-// A format the desktop reads through its library: known by its first bytes (at most
-// kSignatureBytes, fewer when the file is shorter), then decoded from the start of the stream.
-inline constexpr std::size_t kSignatureBytes = 32;
+// A format the desktop reads through its library: its row of the formats' table, which names it
+// by its first bytes and gives its limits, and its decoder, which reads from the start of the
+// stream.
 struct LibraryFormat {
-  bool (*matches)(std::span<const std::uint8_t> head);
-  Shrunk (*decode)(Stream& stream);
+  const Format* row;
+  Shrunk (*decode)(Stream& stream, const Limits& limits);
 };
 
-// Every format but BMP that this build reads; none in the page, which decodes with the browser.
+// Every format but BMP that this build reads, in the table's order; none in the page, which
+// decodes with the browser.
 std::span<const LibraryFormat> LibraryFormats();
-// Their names and BMP's, for the user: "BMP, JPEG, ...".
-const char* FormatsRead();
 
-Shrunk DecodeJpeg(Stream& stream);
-Shrunk DecodePng(Stream& stream);
-Shrunk DecodeWebp(Stream& stream);
-Shrunk DecodeGif(Stream& stream);
-Shrunk DecodeHeif(Stream& stream);
+Shrunk DecodeJpeg(Stream& stream, const Limits& limits);
+Shrunk DecodePng(Stream& stream, const Limits& limits);
+Shrunk DecodeWebp(Stream& stream, const Limits& limits);
+Shrunk DecodeGif(Stream& stream, const Limits& limits);
+Shrunk DecodeHeif(Stream& stream, const Limits& limits);
 
 }  // namespace picture::detail

@@ -67,7 +67,7 @@ bool FindFirstFrame(GifFileType* gif, int& seeThrough) {
 
 }  // namespace
 
-Shrunk DecodeGif(Stream& stream) {
+Shrunk DecodeGif(Stream& stream, const Limits& limits) {
   int error = 0;
   const std::unique_ptr<GifFileType, CloseGif> file(DGifOpen(&stream, ReadBytes, &error));
   if (!file) {
@@ -76,7 +76,7 @@ Shrunk DecodeGif(Stream& stream) {
   GifFileType* gif = file.get();
   const int width = gif->SWidth;
   const int height = gif->SHeight;
-  if (const auto size = CheckSize(width, height, kMaxStreamedPixels); size != PictureError::None)
+  if (const auto size = CheckSize(width, height, limits.pixels); size != PictureError::None)
     return Refusal(size);
   int seeThrough = NO_TRANSPARENT_COLOR;
   if (!FindFirstFrame(gif, seeThrough)) return Refusal(stream.Damage());

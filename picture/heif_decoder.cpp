@@ -1,6 +1,6 @@
 // HEIC and AVIF through libheif and the decoders Debian gives it (libde265, dav1d or aom): the
 // primary image, turned and mirrored as the file says, read through a callback. The library hands
-// the picture over whole, so it is held to kMaxWholePixels.
+// the picture over whole, so it is held to its row's limit for what is held whole.
 #include <libheif/heif.h>
 
 #include <cstddef>
@@ -65,7 +65,7 @@ void LoadPlugins() {
 
 }  // namespace
 
-Shrunk DecodeHeif(Stream& stream) {
+Shrunk DecodeHeif(Stream& stream, const Limits& limits) {
   LoadPlugins();
   const std::unique_ptr<heif_context, Release> context(heif_context_alloc());
   if (!context) return Refusal(PictureError::OutOfMemory);
@@ -79,7 +79,7 @@ Shrunk DecodeHeif(Stream& stream) {
   // The size as seen, after the file's rotation.
   const int width = heif_image_handle_get_width(primary);
   const int height = heif_image_handle_get_height(primary);
-  if (const auto size = CheckSize(width, height, kMaxWholePixels); size != PictureError::None) {
+  if (const auto size = CheckSize(width, height, limits.wholePixels); size != PictureError::None) {
     return Refusal(size);
   }
   const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;

@@ -34,6 +34,7 @@ struct JpegJob {
   std::jmp_buf failed{};
   PictureError failure = PictureError::Damaged;
   Stream* stream = nullptr;
+  const Limits* limits = nullptr;
   std::vector<std::uint8_t> piece = std::vector<std::uint8_t>(kPieceBytes);
   std::vector<std::uint8_t> row;
   std::optional<AreaAverage> average;
@@ -122,7 +123,7 @@ void InksToRgb(std::vector<std::uint8_t>& row, int width, bool inverted) {
 void Run(JpegJob& job) {
   jpeg_decompress_struct& info = job.info;
   jpeg_read_header(&info, TRUE);
-  if (const auto error = CheckSize(info.image_width, info.image_height, kMaxPixels);
+  if (const auto error = CheckSize(info.image_width, info.image_height, job.limits->pixels);
       error != PictureError::None) {
     job.shrunk = Refusal(error);
     return;
@@ -163,7 +164,7 @@ void Start(JpegJob& job) {
   jpeg_decompress_struct& info = job.info;
   jpeg_create_decompress(&info);
   // Whole-picture buffers (a progressive JPEG's coefficients) past this are refused, not made.
-  info.mem->max_memory_to_use = static_cast<long>(kMaxProgressiveBytes);
+  info.mem->max_memory_to_use = static_cast<long>(job.limits->bufferBytes);
   job.source.init_source = StartReading;
   job.source.fill_input_buffer = FillPiece;
   job.source.skip_input_data = SkipBytes;
@@ -183,9 +184,10 @@ PictureError Decode(JpegJob* job) {
 
 }  // namespace
 
-Shrunk DecodeJpeg(Stream& stream) {
+Shrunk DecodeJpeg(Stream& stream, const Limits& limits) {
   auto job = std::make_unique<JpegJob>();
   job->stream = &stream;
+  job->limits = &limits;
   job->info.err = jpeg_std_error(&job->errors);
   job->errors.error_exit = Fail;
   job->errors.emit_message = Warn;

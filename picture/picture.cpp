@@ -7,16 +7,17 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <new>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bitmap/bitmap.h"
 #include "bitmap/byte_source.h"
 #include "picture/area_average.h"
 #include "picture/decoders.h"
+#include "picture/formats.h"
 #include "picture/orientation.h"
 
 namespace picture {
@@ -48,10 +49,18 @@ using detail::Shrunk;
 
 // The refusals below name the limits in words; a changed limit must change them too.
 static_assert(kMaxSide == 65535, "the size refusal says 65535 pixels a side");
-static_assert(kMaxPixels == std::int64_t{256} << 20, "the size refusal says 256 megapixels");
-static_assert(kMaxStreamedPixels == std::int64_t{128} << 20, "the size refusal says 128");
-static_assert(kMaxWholePixels == std::int64_t{64} << 20, "the size refusal says 64");
-static_assert(kMaxProgressiveBytes == std::int64_t{96} << 20, "the buffer refusal says 96 MiB");
+constexpr std::int64_t kMegapixels = std::int64_t{1} << 20;
+constexpr bool Limited(std::string_view name, std::int64_t megapixels, std::int64_t whole) {
+  return FormatNamed(name).limits.pixels == megapixels * kMegapixels &&
+         FormatNamed(name).limits.wholePixels == whole * kMegapixels;
+}
+static_assert(Limited("JPEG", 256, 256), "the size refusal says 256 megapixels for a JPEG");
+static_assert(Limited("PNG", 128, 128) && Limited("GIF", 128, 128) && Limited("WebP", 128, 64),
+              "the size refusal says 128 for a PNG, GIF or WebP, 64 for one held whole");
+static_assert(Limited("BMP", 64, 64) && Limited("HEIC", 64, 64) && Limited("AVIF", 64, 64),
+              "the size refusal says 64 for a BMP, HEIC or AVIF");
+static_assert(FormatNamed("JPEG").limits.bufferBytes == std::int64_t{96} << 20,
+              "the buffer refusal says 96 MiB");
 
 std::string Describe(PictureError error) {
   switch (error) {
@@ -64,7 +73,7 @@ std::string Describe(PictureError error) {
     case PictureError::NoPixels:
       return "the picture has no pixels";
     case PictureError::UnknownFormat:
-      return std::string("not a picture texcube reads (") + detail::FormatsRead() + ")";
+      return "not a picture texcube reads (" + NamesOf(FormatsNamedByThisBuild()) + ")";
     case PictureError::Damaged:
       return "the picture is damaged or cut short";
     case PictureError::TooLarge:
@@ -115,23 +124,24 @@ FittedPicture Placed(const Shrunk& shrunk) {
   return result;
 }
 
-// A BMP, whole: its size from the headers first, then every pixel through the bitmap reader.
-FittedPicture FitBitmap(
-    const std::function<bitmap::BitmapError(bitmap::TBitmap&, int, int)>& load) {
+// A BMP, whole: its size from the headers first, then every pixel through the bitmap reader,
+// both from the one source.
+FittedPicture FitBitmap(bitmap::ByteSource& source) {
   bitmap::TBitmap headers;
-  if (const auto error = load(headers, 0, 0); error != bitmap::BitmapError::None) {
+  if (const auto error = headers.LoadFromSource(source, 0, 0); error != bitmap::BitmapError::None) {
     return RefusedBitmap(error);
   }
   const int width = headers.Width();
   const int height = headers.Height();
-  if (const auto error = detail::CheckSize(width, height, kMaxWholePixels);
+  if (const auto error = detail::CheckSize(width, height, FormatNamed("BMP").limits.pixels);
       error != PictureError::None) {
     return Refused(error);
   }
   Shrunk shrunk;
   try {
     bitmap::TBitmap image;
-    if (const auto error = load(image, width, height); error != bitmap::BitmapError::None) {
+    if (const auto error = image.LoadFromSource(source, width, height);
+        error != bitmap::BitmapError::None) {
       return RefusedBitmap(error);
     }
     detail::FittedSize(width, height, shrunk.width, shrunk.height);
@@ -157,15 +167,15 @@ FittedPicture FitBitmap(
 
 // Any other format, by its first bytes, through its decoder.
 FittedPicture FitByLibrary(bitmap::ByteSource& source) {
-  std::array<std::uint8_t, detail::kSignatureBytes> head{};
+  std::array<std::uint8_t, kSignatureBytes> head{};
   const std::size_t read = source.ReadAt(0, head);
   if (source.Failed()) return Refused(PictureError::CannotOpen);
   const std::span<const std::uint8_t> signature(head.data(), read);
   for (const detail::LibraryFormat& format : detail::LibraryFormats()) {
-    if (!format.matches(signature)) continue;
+    if (!format.row->matches(signature)) continue;
     detail::Stream stream(source);
     try {
-      return Placed(format.decode(stream));
+      return Placed(format.decode(stream, format.row->limits));
     } catch (const std::bad_alloc&) {
       return Refused(PictureError::OutOfMemory);
     }
@@ -175,7 +185,8 @@ FittedPicture FitByLibrary(bitmap::ByteSource& source) {
 
 bool IsBitmap(bitmap::ByteSource& source) {
   std::array<std::uint8_t, 2> magic{};
-  return source.ReadAt(0, magic) == magic.size() && magic[0] == 'B' && magic[1] == 'M';
+  const std::size_t read = source.ReadAt(0, magic);
+  return FormatNamed("BMP").matches(std::span<const std::uint8_t>(magic.data(), read));
 }
 
 }  // namespace
@@ -183,24 +194,17 @@ bool IsBitmap(bitmap::ByteSource& source) {
 FittedPicture FitPicture(std::span<const std::uint8_t> file) {
   if (file.empty()) return Refused(PictureError::Empty);
   bitmap::MemorySource source(file);
-  if (IsBitmap(source)) {
-    return FitBitmap([&](bitmap::TBitmap& bitmap, int width, int height) {
-      return bitmap.LoadFromMemory(file, width, height);
-    });
-  }
+  if (IsBitmap(source)) return FitBitmap(source);
   return FitByLibrary(source);
 }
 
 FittedPicture ReadPicture(const std::string& path) {
-  // The bitmap reader's file source: regular files only, and on Windows no writer while it reads.
+  // Opened once for the sniff and every read after it: regular files only, and on Windows no
+  // writer from the sniff to the last read.
   bitmap::FileSource source(path);
   if (!source.IsOpen()) return Refused(PictureError::CannotOpen);
   if (source.Size() == 0) return Refused(PictureError::Empty);
-  if (IsBitmap(source)) {
-    return FitBitmap([&](bitmap::TBitmap& bitmap, int width, int height) {
-      return bitmap.LoadFromFile(path, width, height);
-    });
-  }
+  if (IsBitmap(source)) return FitBitmap(source);
   return FitByLibrary(source);
 }
 

@@ -13,21 +13,8 @@
 namespace picture {
 
 inline constexpr int kFittedSize = 256;  // texels on a side
-// A file claiming more than its format's limit is refused before anything is decoded. Where memory
-// does not grow with the picture, the limit is what a decode may cost in time, two or three
-// seconds at most: a JPEG decoded at 1/8 of its size costs the least a pixel, so every photo a
-// phone takes (200 megapixels, 16320x12240) is within its limit; a PNG, a GIF or a lossy WebP
-// costs several times more. Pictures their readers hold whole (a BMP in the bitmap reader; a
-// HEIC or AVIF, which libheif hands over whole, about 10 bytes a pixel at the peak; a WebP with
-// transparency or without loss, which libwebp keeps whole while it decodes) are held to less,
-// the 48 megapixels of a phone's largest HEIC and more.
+// The most pixels on a side, in any format; each format's limits are its row's (formats.h).
 inline constexpr int kMaxSide = 65535;
-inline constexpr std::int64_t kMaxPixels = std::int64_t{256} * 1024 * 1024;  // JPEG: 16384 x 16384
-inline constexpr std::int64_t kMaxStreamedPixels = std::int64_t{128} * 1024 * 1024;
-inline constexpr std::int64_t kMaxWholePixels = std::int64_t{64} * 1024 * 1024;  // 8192 x 8192
-// A progressive JPEG is refined scan by scan: its library holds every coefficient until the last,
-// two bytes a sample (about 32 megapixels of a photo's 4:2:0), whatever size it is decoded at.
-inline constexpr std::int64_t kMaxProgressiveBytes = std::int64_t{96} << 20;
 
 enum class PictureError {
   None,
@@ -36,9 +23,9 @@ enum class PictureError {
   NoPixels,       // a picture zero pixels wide or high
   UnknownFormat,  // none of the formats the viewer reads
   Damaged,        // a known format, but cut short or corrupt
-  TooLarge,       // more than kMaxSide a side or its format's limit in pixels
+  TooLarge,       // more than kMaxSide a side or its format's limit in pixels (formats.h)
   OutOfMemory,
-  // a progressive JPEG whose coefficients would take more than kMaxProgressiveBytes
+  // a progressive JPEG whose coefficients would take more than its row's bufferBytes
   TooLargeToBuffer,
   Bitmap,  // the bitmap reader refused it; `reason` is its own
 };

@@ -37,7 +37,7 @@ constexpr std::size_t kChunkCacheBytes = std::size_t{4} << 20;
 
 }  // namespace
 
-Shrunk DecodePng(Stream& stream) {
+Shrunk DecodePng(Stream& stream, const Limits& limits) {
   const std::unique_ptr<spng_ctx, FreeContext> context(spng_ctx_new(0));
   if (!context) return Refusal(PictureError::OutOfMemory);
   spng_ctx* png = context.get();
@@ -45,7 +45,7 @@ Shrunk DecodePng(Stream& stream) {
   spng_set_chunk_limits(png, kChunkCacheBytes, kChunkCacheBytes);
   spng_ihdr header{};
   if (spng_get_ihdr(png, &header) != 0) return Refusal(stream.Damage());
-  if (const auto error = CheckSize(header.width, header.height, kMaxStreamedPixels);
+  if (const auto error = CheckSize(header.width, header.height, limits.pixels);
       error != PictureError::None) {
     return Refusal(error);
   }

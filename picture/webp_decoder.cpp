@@ -35,7 +35,7 @@ class Incremental {
 
 }  // namespace
 
-Shrunk DecodeWebp(Stream& stream) {
+Shrunk DecodeWebp(Stream& stream, const Limits& limits) {
   WebPDecoderConfig config;
   if (WebPInitDecoderConfig(&config) == 0) return Refusal(PictureError::Damaged);
   std::vector<std::uint8_t> piece(kPieceBytes);
@@ -49,7 +49,7 @@ Shrunk DecodeWebp(Stream& stream) {
   // anywhere above); a lossy picture's rows are not.
   const bool whole = config.input.format != 1 || config.input.has_alpha != 0;
   if (const auto error = CheckSize(config.input.width, config.input.height,
-                                   whole ? kMaxWholePixels : kMaxStreamedPixels);
+                                   whole ? limits.wholePixels : limits.pixels);
       error != PictureError::None) {
     return Refusal(error);
   }

@@ -604,17 +604,27 @@ Bytes TextModeTraps() {
   return Build(Layout{.width = 3, .height = 2, .bitCount = 24, .pixels = PackRows(rows, 24)});
 }
 
+// A file decodes alike by name, from memory, and from one source opened once and read twice
+// (its headers, then its pixels), as a picture the user names is read.
 TEST_F(BitmapFiles, FileDecodesLikeMemory) {
   for (const Bytes& file : {Rle8(), Plain24(), Palette8(), TextModeTraps()}) {
+    const std::string path = Write("image.bmp", file);
     TBitmap fromFile;
     TBitmap fromMemory;
-    ASSERT_EQ(fromFile.LoadFromFile(Write("image.bmp", file)), BitmapError::None);
+    TBitmap fromSource;
+    ASSERT_EQ(fromFile.LoadFromFile(path), BitmapError::None);
     ASSERT_EQ(fromMemory.LoadFromMemory(file), BitmapError::None);
+    bitmap::FileSource source(path);
+    ASSERT_EQ(fromSource.LoadFromSource(source, 0, 0), BitmapError::None);
+    EXPECT_EQ(fromSource.Width(), fromMemory.Width());
+    ASSERT_EQ(fromSource.LoadFromSource(source), BitmapError::None);
     ASSERT_EQ(fromFile.Width(), fromMemory.Width());
     ASSERT_EQ(fromFile.Height(), fromMemory.Height());
+    ASSERT_EQ(fromSource.Height(), fromMemory.Height());
     for (int row = 0; row <= fromFile.Height(); ++row) {
       for (int column = 0; column <= fromFile.Width(); ++column) {
         EXPECT_EQ(fromFile.Pixel(column, row), fromMemory.Pixel(column, row));
+        EXPECT_EQ(fromSource.Pixel(column, row), fromMemory.Pixel(column, row));
       }
     }
   }

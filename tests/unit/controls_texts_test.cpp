@@ -148,15 +148,19 @@ TEST(ReadmeControls, TheSectionIsWhatWriteControlsWrites) {
          "--target readme-controls writes it";
 }
 
-// The menu entry opens the files the viewer reads: its MIME types are the chooser's, no more and no
-// fewer (the Linux build's, which reads HEIC and AVIF).
+// The menu entry opens the files the viewer reads: the MIME types the build writes into it are the
+// chooser's, no more and no fewer (the Linux build's, which reads HEIC and AVIF).
 #if TEXCUBE_READS_HEIF
 TEST(DesktopEntry, ListsTheMimeTypesOfThePicturesRead) {
-  const std::string entry = SourceFile("desktop/texcube.desktop.in");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(entry, match, std::regex("\nMimeType=([^\n]*)\n")));
+  EXPECT_NE(SourceFile("desktop/texcube.desktop.in").find("\nMimeType=@TEXCUBE_MIME_TYPES@\n"),
+            std::string::npos);
+  const char* written = TEXCUBE_MIME_TYPES_FILE;  // what write_controls wrote for the install
+  std::ifstream in(written, std::ios::binary);
+  ASSERT_TRUE(in) << "cannot read " << written;
+  std::string line;
+  std::getline(in, line);
   std::set<std::string> listed;
-  std::istringstream types(match[1].str());
+  std::istringstream types(line);
   for (std::string type; std::getline(types, type, ';');) {
     if (!type.empty()) listed.insert(type);
   }
