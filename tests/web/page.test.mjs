@@ -13,14 +13,15 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  servePage, launchBrowser, openPage, waitUntil, waitFrames, canvasShot, readTellingPixels,
+  servePage, launchBrowser, openPage, waitUntil, waitFrames, canvasShot,
   holdFrames, runFrames, releaseFrames, runUntilStill, framesAskedOver, setScale, tap, deviceShot,
   mouseDrag, onPage, touchGesture,
 } from './browser.mjs';
-import { readFacePixels } from './face_pixels.mjs';
 import { encodeBmp, positionPicture } from './pictures.mjs';
 import { encodePng } from './png.mjs';
-import { PLACEMENT, faceHalfSize, readExpected } from './expected.mjs';
+import {
+  FACE_PIXELS as facePixels, PLACEMENT, TELLING_PIXELS as tellingPixels, faceHalfSize, readExpected,
+} from './expected.mjs';
 import {
   DISTANCE_STEP, KEY_TABLE, START_DISTANCE, browserKey, frontFacePixel, frontTexelAt,
   viewerGeometry,
@@ -29,8 +30,6 @@ import {
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..', 'out', 'web');
 const artifacts = process.env.ARTIFACTS || join(here, '..', '..', 'build', 'web-artifacts');
-const tellingPixels = readTellingPixels(join(here, '..', 'e2e', 'telling_pixels.txt'));
-const facePixels = readFacePixels(join(here, '..', 'gl', 'face_pixels.txt'));
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // The largest difference measured between a pixel of the page and the value worked out for it:
