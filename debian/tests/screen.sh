@@ -18,6 +18,14 @@ wait_for() {
   done
 }
 
+# placement_field left|top|width|height: the viewer's stored place and size, from the tests' own
+# statement of it (tests/expected/viewer.json, one field a line), in the source tree these run in
+# (autopkgtest runs the package's tests in its source package; the installed package has no tests).
+placement_field() {
+  sed -nE "/\"placement\"/,/\}/s/^ *\"$1\": ([0-9]+),?$/\1/p" \
+    "$(dirname "${BASH_SOURCE[0]}")/../../tests/expected/viewer.json"
+}
+
 # entry_key FILE KEY: the value of KEY in the file's [Desktop Entry] group.
 entry_key() {
   awk -v key="$2" '/^\[/ { group = $0; next }

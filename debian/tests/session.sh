@@ -74,11 +74,13 @@ window_shown() {
   FACE_X=$((X + WIDTH / 2)) FACE_Y=$((Y + HEIGHT / 2)) FACE_HEIGHT=$HEIGHT
 }
 
-# The offsets below are pixels of the window the viewer opens, 507 high, in which the front face
-# spans 306; the face scales with the window's height.
+# The offsets below are pixels of the window the viewer opens at its stored size (STORED_HEIGHT
+# high, three fifths of which the front face spans); the face scales with the window's height.
+STORED_HEIGHT=$(placement_field height)
+[[ -n "$STORED_HEIGHT" ]] || fail "no stored height in tests/expected/viewer.json"
 # face_point DX DY: the screen point DX, DY from the face's centre, as "X Y".
 face_point() {
-  echo "$((FACE_X + $1 * FACE_HEIGHT / 507)) $((FACE_Y + $2 * FACE_HEIGHT / 507))"
+  echo "$((FACE_X + $1 * FACE_HEIGHT / STORED_HEIGHT)) $((FACE_Y + $2 * FACE_HEIGHT / STORED_HEIGHT))"
 }
 
 # shows SHOT "NAME|DX|DY|R G B"...: takes a screenshot into $SCRATCH/SHOT.png and tells whether

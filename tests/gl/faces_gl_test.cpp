@@ -1,18 +1,18 @@
 // Every face of the cube in every setting: turned to face the eye by its angles, each face must
 // show the picture the right way round and as bright as its normal makes it, in each filter, lit
-// or not, blended or not. The expectations are the table in face_pixels.txt.
+// or not, blended or not. The expectations are the faces' table in tests/expected/pixels.json.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "expected_pixels.h"
 #include "expected_viewer.h"
 #include "scene/controls.h"
 #include "scene/frame.h"
@@ -24,57 +24,16 @@ using testing_support::FormMainOnDisplay;
 using testing_support::Rgb;
 namespace vk = scene::vk;
 
-constexpr const char* kFacePixels =
-#include "face_pixels.inc"
-    ;
-
-struct Weight {
-  double own, behind;
-};
-
-struct Probe {
-  std::string face;
-  float angleX, angleY;
-  double u, v;
-  int ownRed, ownGreen, farRed, farGreen;
-};
-
-struct FacePixels {
-  std::map<std::string, Weight> weights;
-  std::vector<Probe> probes;
-};
-
-FacePixels ReadFacePixels() {
-  FacePixels table;
-  std::istringstream lines(kFacePixels);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string kind;
-    fields >> kind;
-    if (kind == "weight") {
-      std::string setting;
-      Weight w{};
-      fields >> setting >> w.own >> w.behind;
-      table.weights[setting] = w;
-    } else if (kind == "probe") {
-      Probe p;
-      fields >> p.face >> p.angleX >> p.angleY >> p.u >> p.v >> p.ownRed >> p.ownGreen >>
-          p.farRed >> p.farGreen;
-      table.probes.push_back(p);
-    }
-    EXPECT_FALSE(fields.fail()) << "unreadable line: " << line;
-  }
-  return table;
-}
+using Weight = expected::FaceWeight;
+using Probe = expected::FaceProbe;
 
 // The picture's blue, the same on every texel.
 constexpr int kBlue = 0x40;
 // Filters, perspective interpolation and one pixel of rounding in the probe's place.
 constexpr int kTolerance = 10;
 
-int Mix(Weight w, int own, int behind) {
-  return std::min(255, static_cast<int>(std::lround(w.own * own + w.behind * behind)));
+int Mix(Weight w, int own, int far) {
+  return std::min(255, static_cast<int>(std::lround(w.own * own + w.far * far)));
 }
 
 // setting ("plain", "lit", "blended", "lit+blended"), filter index
@@ -84,10 +43,9 @@ class EveryFace : public FormMainOnDisplay, public ::testing::WithParamInterface
 
 TEST_P(EveryFace, ShowsThePictureTheRightWayRoundAndLitByItsNormal) {
   const auto& [setting, filter] = GetParam();
-  const FacePixels table = ReadFacePixels();
-  ASSERT_EQ(table.probes.size(), 28u);
-  ASSERT_TRUE(table.weights.contains(setting));
-  const Weight weight = table.weights.at(setting);
+  ASSERT_EQ(expected::kFaceProbes.size(), 28u);
+  ASSERT_TRUE(expected::kFaceWeights.contains(setting));
+  const Weight weight = expected::kFaceWeights.at(setting);
 
   const auto press = [](std::uint16_t key) {
     FormMain->Dispatch(platform::Event{platform::EventKind::KeyDown, key});
@@ -100,7 +58,7 @@ TEST_P(EveryFace, ShowsThePictureTheRightWayRoundAndLitByItsNormal) {
   const double cx = FormMain->ClientWidth() / 2.0;
   const double cy = FormMain->ClientHeight() / 2.0;
   const double halfSize = expected::FaceHalfSize(FormMain->ClientHeight());
-  for (const Probe& p : table.probes) {
+  for (const Probe& p : expected::kFaceProbes) {
     FormMain->angleX = p.angleX;
     FormMain->angleY = p.angleY;
     scene::RenderFrame(*FormMain);

@@ -4,7 +4,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "GLmain.h"
+#include "expected_startup.h"
 #include "platform/application.h"
 #include "platform/sdl/sdl_platform.h"
 #include "scene/controls.h"
@@ -292,20 +295,74 @@ TEST_F(GlContract, StartUpMakesTheContextCurrentThenSetsUpTexturesAndStateInOrde
   EXPECT_EQ(log, Expand(Concat({kStartUpPlatform, kSetUp})));
 }
 
+// A step made to fail on a real display, and what follows: the rows of the start-up failure
+// matrix (tests/expected/startup.json) by their names there, the first the step that is made to
+// fail, the rest what fails after it on its own (no pixel format, so no context); their messages
+// follow in that order. The window system's calls around them are this test's own.
 struct StartUpFailure {
   const char* name;
-  Failures failures;
-  Calls platformCalls;  // the window system's calls and the messages, in order
+  std::vector<std::string> rows;
+  Calls platformCalls;  // the window system's calls, in order; kMessage where the next message goes
 };
 
-void PrintTo(const StartUpFailure& row, std::ostream* out) { *out << row.name; }
+// Where a row's next message is shown, among the calls.
+constexpr const char* kMessage = "$message";
+
+const expected::StartupRow& StartupRow(const std::string& name) {
+  for (const expected::StartupRow& row : expected::kStartupRows) {
+    if (row.name == name) return row;
+  }
+  ADD_FAILURE() << "no row " << name << " in startup.json";
+  static const expected::StartupRow kNone;
+  return kNone;
+}
+
+Failures FailuresOf(const expected::StartupRow& row) {
+  const auto fails = [&](const char* step) { return std::ranges::count(row.fails, step) > 0; };
+  return {.choosePixelFormat = fails("choosePixelFormat"),
+          .setPixelFormat = fails("setPixelFormat"),
+          .createContext = fails("createContext"),
+          .makeCurrent = fails("makeCurrent")};
+}
+
+// The calls with the rows' messages in their places, as the log writes them: a MessageBoxA with
+// its caption, or a ShowMessage (the row's caption empty).
+Calls WithMessages(const Calls& calls, const std::vector<std::string>& rows) {
+  std::vector<expected::StartupMessage> messages;
+  for (const std::string& name : rows) {
+    const auto& more = StartupRow(name).messages;
+    messages.insert(messages.end(), more.begin(), more.end());
+  }
+  Calls expanded;
+  std::size_t next = 0;
+  for (const std::string& call : calls) {
+    if (call != kMessage) {
+      expanded.push_back(call);
+    } else if (next < messages.size()) {
+      const expected::StartupMessage& message = messages[next++];
+      expanded.push_back(message.caption.empty()
+                             ? "ShowMessage:" + message.text
+                             : "MessageBoxA:" + message.text + "|" + message.caption);
+    } else {
+      expanded.emplace_back("(a message the rows do not have)");
+    }
+  }
+  for (; next < messages.size(); ++next) {
+    expanded.push_back("(the rows' message \"" + messages[next].text + "\", not shown)");
+  }
+  return expanded;
+}
+
+void PrintTo(const StartUpFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class StartUpFailures : public GlContract, public ::testing::WithParamInterface<StartUpFailure> {};
 
 // Each failure is reported in its own message and the steps after it still run, the set-up to
 // its end (without a current context its calls change nothing).
 TEST_P(StartUpFailures, ReportTheFailureAndCarryOnWithTheLaterSteps) {
-  ASSERT_NO_FATAL_FAILURE(Start(GetParam().failures));
+  const expected::StartupRow& made = StartupRow(GetParam().rows.front());
+  ASSERT_EQ(made.fails.size(), 1u) << made.name << ": one step made to fail";
+  ASSERT_NO_FATAL_FAILURE(Start(FailuresOf(made)));
   Calls platformCalls;
   Calls glCalls;
   for (const std::string& call : log) {
@@ -314,7 +371,7 @@ TEST_P(StartUpFailures, ReportTheFailureAndCarryOnWithTheLaterSteps) {
       EXPECT_TRUE(glCalls.empty()) << call << " after the set-up began";
     }
   }
-  EXPECT_EQ(platformCalls, GetParam().platformCalls);
+  EXPECT_EQ(platformCalls, WithMessages(GetParam().platformCalls, GetParam().rows));
   ASSERT_FALSE(glCalls.empty());
   EXPECT_EQ(glCalls.front(), kSetUp.front());
   EXPECT_EQ(glCalls.back(), kSetUp.back());
@@ -324,25 +381,21 @@ INSTANTIATE_TEST_SUITE_P(
     , StartUpFailures,
     ::testing::Values(
         StartUpFailure{"NoPixelFormatMatches",
-                       {.choosePixelFormat = true},
-                       {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat",
-                        "MessageBoxA:ChoosePixelFormat failed|Error", "wglCreateContext",
-                        "ShowMessage::-)~ hRC == NULL", "wglMakeCurrent(null)"}},
+                       {"NoPixelFormat", "NoContext"},
+                       {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat", kMessage,
+                        "wglCreateContext", kMessage, "wglMakeCurrent(null)"}},
         StartUpFailure{"PixelFormatCannotBeSet",
-                       {.setPixelFormat = true},
+                       {"PixelFormatNotSet", "NoContext"},
                        {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
-                        "MessageBoxA:SetPixelFormat failed|Error", "wglCreateContext",
-                        "ShowMessage::-)~ hRC == NULL", "wglMakeCurrent(null)"}},
-        StartUpFailure{
-            "ContextNotCreated",
-            {.createContext = true},
-            {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
-             "wglCreateContext", "ShowMessage::-)~ hRC == NULL", "wglMakeCurrent(null)"}},
-        StartUpFailure{
-            "ContextNotMadeCurrent",
-            {.makeCurrent = true},
-            {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
-             "wglCreateContext", "wglMakeCurrent(hRC)", "ShowMessage:Could not MakeCurrent"}}),
+                        kMessage, "wglCreateContext", kMessage, "wglMakeCurrent(null)"}},
+        StartUpFailure{"ContextNotCreated",
+                       {"NoContext"},
+                       {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
+                        "wglCreateContext", kMessage, "wglMakeCurrent(null)"}},
+        StartUpFailure{"ContextNotMadeCurrent",
+                       {"NotMadeCurrent"},
+                       {"CreateHiddenWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
+                        "wglCreateContext", "wglMakeCurrent(hRC)", kMessage}}),
     [](const ::testing::TestParamInfo<StartUpFailure>& row) { return row.param.name; });
 
 // --- frames, paints, resizes ------------------------------------------------------------------

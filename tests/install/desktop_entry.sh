@@ -7,20 +7,26 @@ source tests/support/xvfb.sh
 # fail, wait_for, entry_key, pixels, close_to: shared with the package's own tests.
 source debian/tests/screen.sh
 
-# Where the viewer puts its window (the tests' own statement of it, tests/expected/viewer.json,
-# one field a line), and so the front face's centre at the start and the bundled picture's
-# yellow top-left marker on it (a quarter turn counter-clockwise: the face's lower left). The
-# telling pixels are given for this window.
-placement_field() {
-  sed -nE "/\"placement\"/,/\}/s/^ *\"$1\": ([0-9]+),?$/\1/p" tests/expected/viewer.json
-}
+# Where the viewer puts its window (placement_field, from tests/expected/viewer.json), and so the
+# front face's centre at the start and the bundled picture's yellow top-left marker on it (a
+# quarter turn counter-clockwise: the face's lower left). The telling pixels are given for this
+# window.
 LEFT=$(placement_field left) TOP=$(placement_field top)
 WIDTH=$(placement_field width) HEIGHT=$(placement_field height)
 [[ -n "$LEFT" && -n "$TOP" && -n "$WIDTH" && -n "$HEIGHT" ]] ||
   fail "no placement in tests/expected/viewer.json"
 CENTRE_X=$((LEFT + WIDTH / 2))
 CENTRE_Y=$((TOP + HEIGHT / 2))
-IFS='|' read -r _ MARKER_DX MARKER_DY _ < <(grep '^yellow top-left marker|' tests/e2e/telling_pixels.txt)
+# telling_pixels: the bundled picture's telling pixels (tests/expected/pixels.json, one a line), as
+# NAME|DX|DY|R G B, then the clear colour's place outside the cube.
+telling_pixels() {
+  local json=tests/expected/pixels.json clear
+  sed -nE 's/^ *\{"name": "([^"]+)", "dx": (-?[0-9]+), "dy": (-?[0-9]+), "rgb": \[([0-9]+), ([0-9]+), ([0-9]+)\]\},?$/\1|\2|\3|\4 \5 \6/p' "$json"
+  clear=$(sed -nE 's/^ *"clearColour": \[([0-9]+), ([0-9]+), ([0-9]+)\],?$/\1 \2 \3/p' "$json")
+  sed -nE "s/^ *\"outside\": \\{\"name\": \"([^\"]+)\", \"dx\": (-?[0-9]+), \"dy\": (-?[0-9]+)\\}$/\\1|\\2|\\3|$clear/p" "$json"
+}
+IFS='|' read -r _ MARKER_DX MARKER_DY _ < <(telling_pixels | grep '^yellow top-left marker|')
+[[ -n "$MARKER_DX" && -n "$MARKER_DY" ]] || fail "no yellow marker in tests/expected/pixels.json"
 
 # start_display: a private Xvfb for this shell; sets DISPLAY.
 start_display() {
@@ -65,8 +71,8 @@ marker_shown() {
 }
 
 # expect_bundled_picture FILE: the bundled picture shows on the front face the right way round, at
-# every telling pixel (tests/e2e/telling_pixels.txt, the table the other tests read), and the
-# black clear colour outside the cube.
+# every telling pixel (tests/expected/pixels.json, the table the other tests read), and the
+# clear colour outside the cube.
 expect_bundled_picture() {
   local shot=$1 names=() points=() expected=() seen=() name dx dy rgb i
   while IFS='|' read -r name dx dy rgb; do
@@ -74,7 +80,7 @@ expect_bundled_picture() {
     names+=("$name")
     points+=("$((CENTRE_X + dx)) $((CENTRE_Y + dy))")
     expected+=("$rgb")
-  done < <(cat tests/e2e/telling_pixels.txt; echo "black clear colour outside the cube|-304|-233|0 0 0")
+  done < <(telling_pixels)
   mapfile -t seen < <(pixels "$shot" "${points[@]}")
   ((${#seen[@]} == ${#points[@]})) || fail "cannot read the pixels of $shot"
   for i in "${!names[@]}"; do

@@ -19,4 +19,4 @@ export DECODE_BITMAP=$1
 export PYTHONDONTWRITEBYTECODE=1
 # The pictures are tiny: ImageMagick's worker threads only wait for each other on a busy machine.
 export MAGICK_THREAD_LIMIT=1
-exec "$python" -m pytest -q -p no:cacheprovider --basetemp "$2" "$(dirname "$0")/test_encoders.py"
+exec "$python" -m pytest -q -p no:cacheprovider --noconftest --basetemp "$2" "$(dirname "$0")/test_encoders.py"

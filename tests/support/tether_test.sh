@@ -231,7 +231,7 @@ case "${1:?which case}" in
     # The end-to-end harness itself as the owner: a pytest run SIGKILLed while its viewer draws.
     /usr/bin/python3 -c "import pytest, Xlib, PIL" 2>/dev/null || { echo "SKIP: the harness's Python modules are not installed"; exit 77; }
     (cd "$work" && exec /usr/bin/python3 -m pytest -q -p no:cacheprovider -x \
-      "$root/tests/e2e/test_window_states.py" >"$work/pytest.log" 2>&1) &
+      "$root/tests/reliability/test_window_states.py" >"$work/pytest.log" 2>&1) &
     owner=$!
     # Ready once the viewer runs below it (the harness starts Xvfb first, then the viewer).
     for _ in $(seq 300); do

@@ -14,15 +14,15 @@ import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  serveAsHost, launchBrowser, openPage, waitUntil, holdFrames, runFrames, canvasShot, readTellingPixels,
+  serveAsHost, launchBrowser, openPage, waitUntil, holdFrames, runFrames, canvasShot,
 } from './browser.mjs';
+import { TELLING_PIXELS as tellingPixels } from './expected.mjs';
 import { decodePng } from './png.mjs';
 import { viewerGeometry } from './viewer.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const project = join(here, '..', '..');
 const root = join(project, 'out', 'web');
-const tellingPixels = readTellingPixels(join(here, '..', 'e2e', 'telling_pixels.txt'));
 
 let chromium;
 before(async () => { chromium = await launchBrowser(); });

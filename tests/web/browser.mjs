@@ -289,15 +289,6 @@ export async function deviceShot(page, session, path) {
   return decodePng(buffer);
 }
 
-export function readTellingPixels(file) {
-  return readFileSync(file, 'utf8').split('\n')
-    .filter((line) => line.trim() && !line.startsWith('#'))
-    .map((line) => {
-      const [name, dx, dy, rgb] = line.split('|');
-      return { name, dx: Number(dx), dy: Number(dy), rgb: rgb.trim().split(/\s+/).map(Number) };
-    });
-}
-
 // `root` served by the project's own server (script/lib/serve_page.py) as script/web --serve
 // serves it: compressed, with its validators and caching headers. requests() lists what it has
 // answered so far: { method, path, status, bytes } (bytes: all it sent, headers included).

@@ -24,3 +24,11 @@ export function pixelsPerUnit(height) {
 export function faceHalfSize(height, distance = CUBE.startDistance) {
   return (pixelsPerUnit(height) * CUBE.halfSide) / (distance - CUBE.halfSide);
 }
+
+// The telling pixels (pixels.json): the bundled picture's, { name, dx, dy, rgb } from the front
+// face's centre, and every face's table, { weights: { setting: { own, far } }, probes: [{ face,
+// angleX, angleY, u, v, own, far }] }, own and far the [red, green] of the texels a probe's ray
+// meets.
+const pixels = readExpected('pixels.json');
+export const TELLING_PIXELS = pixels.bundledPicture.pixels;
+export const FACE_PIXELS = pixels.faces;

@@ -1,5 +1,5 @@
 // Every face of the cube on the page, in every setting and filter, against the table the
-// desktop's GL tests read (tests/gl/face_pixels.txt): each face is turned to the eye with the
+// desktop's GL tests read (tests/expected/pixels.json): each face is turned to the eye with the
 // arrow keys over counted frames, and its probes are read from the frame the program drew.
 // Needs out/web (script/web builds it).
 import { test, before, after } from 'node:test';
@@ -7,12 +7,11 @@ import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { servePage, launchBrowser, openPage, holdFrames, runFrames } from './browser.mjs';
-import { readFacePixels } from './face_pixels.mjs';
+import { FACE_PIXELS as table } from './expected.mjs';
 import { positionPicture } from './pictures.mjs';
 import { turnKeys, viewerGeometry } from './viewer.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const table = readFacePixels(join(here, '..', 'gl', 'face_pixels.txt'));
 
 // The largest difference measured between the page's pixels and the table's (filters, the
 // blend's rounding of two halves): 1 in any channel.
@@ -38,7 +37,7 @@ after(async () => {
   server?.close();
 });
 
-const mix = (weight, own, behind) => Math.min(255, Math.round(weight.own * own + weight.behind * behind));
+const mix = (weight, own, far) => Math.min(255, Math.round(weight.own * own + weight.far * far));
 
 // The probes (at `points`) that `pixels` got wrong under `weight`, each said in a line.
 function wrongProbes(probes, points, pixels, weight, what) {

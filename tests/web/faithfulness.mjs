@@ -7,8 +7,9 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  servePage, launchBrowser, openPage, waitFrames, canvasShot, readTellingPixels,
+  servePage, launchBrowser, openPage, waitFrames, canvasShot,
 } from './browser.mjs';
+import { TELLING_PIXELS as tellingPixels } from './expected.mjs';
 import { decodePng } from './png.mjs';
 import { SETTINGS } from './settings.mjs';
 
@@ -16,7 +17,6 @@ const here = dirname(fileURLToPath(import.meta.url));
 const folder = process.argv[2];
 const CENTRE = { x: 324, y: 253 };
 const FACE = { left: CENTRE.x - 140, right: CENTRE.x + 140, top: CENTRE.y - 140, bottom: CENTRE.y + 140 };
-const tellingPixels = readTellingPixels(join(here, '..', 'e2e', 'telling_pixels.txt'));
 const channelDifference = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
 
 function compare(web, desktop) {

@@ -8,6 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 export TEXCUBE=${TEXCUBE:-$root/build/debug/texcube}
 export TEXTURE=$root/assets/texture1.bmp
+# The Python tests' harness (tests/harness), imported as the pytest files import it.
+export PYTHONPATH=$root/tests${PYTHONPATH:+:$PYTHONPATH}
 # Absolute: the comparison below runs from this folder.
 folder=$(realpath -m "${1:-$root/build/faithfulness}")
 tether=$root/tests/support/tether

@@ -2,18 +2,17 @@
 the bundled picture, brought to each setting by its keys, and its client area kept as
 FOLDER/desktop-<setting>.png once the picture has changed and stands still over counted frames.
 The settings come on standard input, one a line, as settings.mjs lists them: NAME|KEYS|UNDO, the
-keys by the browser's names, separated by spaces. Expects TEXCUBE (the binary) and TEXTURE (the
-bundled picture). Usage: faithfulness_desktop.py FOLDER"""
+keys by the browser's names, separated by spaces. Expects TEXCUBE (the binary), TEXTURE (the
+bundled picture) and tests/ on PYTHONPATH for the harness (faithfulness.sh sets all three).
+Usage: faithfulness_desktop.py FOLDER"""
 import os
 import shutil
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-
-from harness.desktops import X11Desktop  # noqa: E402
-from harness.effects import KEYS, Running  # noqa: E402
-from harness.scene import Layout  # noqa: E402
+from harness.desktops import X11Desktop
+from harness.effects import KEYS, Running
+from harness.scene import Layout
 
 # The X names of the keys by the browser's, from the shared table.
 X_NAMES = {names["browser"]: names["x11"] for names in KEYS["keys"].values()}

@@ -13,14 +13,15 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  servePage, launchBrowser, openPage, waitUntil, waitFrames, canvasShot, readTellingPixels,
+  servePage, launchBrowser, openPage, waitUntil, waitFrames, canvasShot,
   holdFrames, runFrames, releaseFrames, runUntilStill, framesAskedOver, setScale, tap, deviceShot,
   mouseDrag, onPage, touchGesture,
 } from './browser.mjs';
-import { readFacePixels } from './face_pixels.mjs';
 import { encodeBmp, positionPicture } from './pictures.mjs';
 import { encodePng } from './png.mjs';
-import { PLACEMENT, faceHalfSize, readExpected } from './expected.mjs';
+import {
+  FACE_PIXELS as facePixels, PLACEMENT, TELLING_PIXELS as tellingPixels, faceHalfSize, readExpected,
+} from './expected.mjs';
 import {
   DISTANCE_STEP, KEY_TABLE, START_DISTANCE, browserKey, frontFacePixel, frontTexelAt,
   viewerGeometry,
@@ -29,8 +30,6 @@ import {
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..', 'out', 'web');
 const artifacts = process.env.ARTIFACTS || join(here, '..', '..', 'build', 'web-artifacts');
-const tellingPixels = readTellingPixels(join(here, '..', 'e2e', 'telling_pixels.txt'));
-const facePixels = readFacePixels(join(here, '..', 'gl', 'face_pixels.txt'));
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // The largest difference measured between a pixel of the page and the value worked out for it:
@@ -907,8 +906,10 @@ test('a file named like a path is only named so: its bytes go to the one place t
 
 test('the chooser: its words, 44 CSS pixels, reached by Tab after the buttons and Full screen; Space opens the file dialog', async () => {
   const { page, session, geometry } = await startViewer('position/');
-  // The browser's file dialog, held for the test from now on (waitForFileChooser asks for that
-  // only as it starts waiting, which a key pressed at once can outrun).
+  // The browser's file dialog, held for this test's own DevTools session before any key is
+  // pressed, and answered there: one session holds it, so the dialog Space opens is told to it
+  // every time, however slow the machine.
+  await session.send('Page.enable');
   await session.send('Page.setInterceptFileChooserDialog', { enabled: true });
   const label = await page.$('#controls label.chooser');
   assert.ok(label, 'no chooser under the canvas');
@@ -920,16 +921,25 @@ test('the chooser: its words, 44 CSS pixels, reached by Tab after the buttons an
   const named = await page.accessibility.snapshot({ root: await page.$('#picture'), interestingOnly: false });
   assert.equal(named?.name, 'Choose a picture…', 'the file input is not named by its words');
 
-  // From the canvas through the keys' buttons to Full screen, then the chooser.
-  await press(page, 'Tab', CONTROLS.length + 1);
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'full-screen', 'Tab did not reach Full screen');
-  await press(page, 'Tab', 1);
+  // After the buttons: the Full screen one among them where the browser offers full screen.
+  const fullScreenShown = await page.$eval('#full-screen', (button) => !button.hidden);
+  await press(page, 'Tab', CONTROLS.length + (fullScreenShown ? 1 : 0) + 1);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'picture', 'Tab did not reach the chooser');
-  // Space, as a button takes it. (Chromium takes Enter too, but in headless runs not every time.)
-  const [dialog] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.keyboard.press('Space')])
-    .catch(() => assert.fail('Space on the chooser did not open the file dialog'));
+  // Space, as a button takes it: the dialog it opens is the chooser's own.
+  const opened = new Promise((resolve) => session.once('Page.fileChooserOpened', resolve));
+  await page.keyboard.press('Space');
+  let waited;
+  const dialog = await Promise.race([opened, new Promise((resolve) => { waited = setTimeout(resolve, 30000); })]);
+  clearTimeout(waited);
+  assert.ok(dialog, 'Space on the chooser did not open the file dialog in 30 s');
+  const input = await session.send('DOM.describeNode', { backendNodeId: dialog.backendNodeId });
+  assert.equal(input.node.attributes[input.node.attributes.indexOf('id') + 1], 'picture',
+    'the dialog Space opened is not the chooser\'s');
+  assert.equal(dialog.mode, 'selectSingle', 'the chooser takes one picture');
   writeFileSync(join(chosen, 'by-keyboard.png'), WIDE_PNG);
-  await dialog.accept([join(chosen, 'by-keyboard.png')]);
+  await session.send('DOM.setFileInputFiles', {
+    files: [join(chosen, 'by-keyboard.png')], backendNodeId: dialog.backendNodeId,
+  });
   await fileHandedOver(page, FITTED_BMP_BYTES);
   await assertFaceShows(page, geometry, WIDE_ON_FACE, 'chosen from the keyboard');
   await page.close();

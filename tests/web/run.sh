@@ -2,7 +2,7 @@
 # Runs the page tests in headless Chromium with node's test runner over tests/web. Installs
 # nothing: script/test installs Chromium and node and this folder's node modules first; when
 # any is missing, the tests skip (exit 77) and say which. page.test.mjs drives the page as a user
-# would; faces.test.mjs checks every face against the GL tests' table (tests/gl/face_pixels.txt).
+# would; faces.test.mjs checks every face against the faces' table the GL tests read (tests/expected/pixels.json).
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -1,21 +1,20 @@
-"""Fixtures of the end-to-end tests: each desktop and everything started on it ends with its test,
+"""Fixtures of the Python tests (e2e/, reliability/, install/, windows/), whose harness is harness/
+beside this file: pytest puts this folder on the path, so that each test folder imports `harness`
+and `conftest` alike. Each desktop and everything started on it ends with its test,
 whatever happens in it. Expects TEXCUBE (the binary), TEXTURE (the bundled picture) and ARTIFACTS
 (where screenshots go) in the environment, as CTest gives them."""
 import os
 import shutil
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(__file__))
-
-from harness import placement  # noqa: E402
-from harness.another_user import AnotherUser  # noqa: E402
-from harness import wine as wine_harness  # noqa: E402
-from harness.desktops import Weston, X11Desktop, start_window_manager  # noqa: E402
-from harness.effects import Running  # noqa: E402
-from harness.pictures import YELLOW  # noqa: E402
-from harness.scene import Layout  # noqa: E402
+from harness import placement
+from harness.another_user import AnotherUser
+from harness import wine as wine_harness
+from harness.desktops import Weston, X11Desktop, start_window_manager
+from harness.effects import Running
+from harness.pictures import YELLOW
+from harness.scene import Layout
 
 
 def need(*tools):
@@ -27,8 +26,8 @@ def need(*tools):
 
 @pytest.fixture(scope="session")
 def artifacts():
-    folder = os.environ.get("ARTIFACTS") or os.path.join(os.path.dirname(__file__), "..", "..",
-                                                         "build", "e2e-artifacts")
+    folder = os.environ.get("ARTIFACTS") or os.path.join(os.path.dirname(__file__), "..", "build",
+                                                         "e2e-artifacts")
     os.makedirs(folder, exist_ok=True)
     return folder
 

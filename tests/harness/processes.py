@@ -8,7 +8,7 @@ import tempfile
 from .waiting import wait_until
 
 TETHER = os.environ.get("TETHER") or subprocess.run(
-    [os.path.join(os.path.dirname(__file__), "..", "..", "support", "tether"), "--path"],
+    [os.path.join(os.path.dirname(__file__), "..", "support", "tether"), "--path"],
     check=True, capture_output=True, text=True).stdout.strip()
 
 

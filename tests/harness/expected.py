@@ -5,7 +5,7 @@ import json
 import math
 import os
 
-FOLDER = os.path.join(os.path.dirname(__file__), "..", "..", "expected")
+FOLDER = os.path.join(os.path.dirname(__file__), "..", "expected")
 
 
 def read(name):
@@ -43,3 +43,7 @@ def said_at_startup(name):
     row = startup_row(name)
     reason = [f"texcube: {row['reason']}"] if "reason" in row else []
     return reason + [f"texcube: {message['text']}" for message in row["messages"]]
+
+
+PIXELS = read("pixels.json")
+CLEAR_COLOUR = tuple(PIXELS["clearColour"])

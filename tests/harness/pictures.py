@@ -1,13 +1,7 @@
 """What the pictures must show: colours compared with a tolerance, telling pixels of the bundled
-picture and of every face (tables shared with the other builds' tests), screenshots kept."""
-import os
-
+picture (tests/expected/pixels.json, shared with the other builds' tests), screenshots kept."""
 from . import placement
-from .expected import face_half_size
-
-HERE = os.path.dirname(__file__)
-TELLING_PIXELS = os.path.join(HERE, "..", "telling_pixels.txt")
-FACE_PIXELS = os.path.join(HERE, "..", "..", "gl", "face_pixels.txt")
+from .expected import CLEAR_COLOUR, PIXELS, face_half_size
 
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
@@ -25,44 +19,8 @@ def brightness(colour):
 def telling_pixels():
     """(name, dx, dy, (r, g, b)) of the bundled picture on the front face at the start, measured
     from the face's centre for a client area of the stored height."""
-    rows = []
-    with open(TELLING_PIXELS) as table:
-        for line in table:
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            name, dx, dy, rgb = line.split("|")
-            rows.append((name, int(dx), int(dy), tuple(int(v) for v in rgb.split())))
-    return rows
-
-
-class FaceTable:
-    """tests/gl/face_pixels.txt: the weights of each setting and the probes of each face."""
-
-    def __init__(self, path=FACE_PIXELS):
-        self.weights = {}
-        self.probes = []
-        with open(path) as table:
-            for line in table:
-                words = line.split()
-                if not words or words[0].startswith("#"):
-                    continue
-                if words[0] == "weight":
-                    self.weights[words[1]] = (float(words[2]), float(words[3]))
-                elif words[0] == "probe":
-                    face = words[1]
-                    angle_x, angle_y, u, v = (float(w) for w in words[2:6])
-                    own = tuple(int(w) for w in words[6:8])
-                    far = tuple(int(w) for w in words[8:10])
-                    self.probes.append((face, angle_x, angle_y, u, v, own, far))
-
-    def expected(self, setting, own, far):
-        """The colour a probe shows in a setting: the weighted texels, blue 64 times the sum."""
-        w_own, w_far = self.weights[setting]
-        red = w_own * own[0] + w_far * far[0]
-        green = w_own * own[1] + w_far * far[1]
-        blue = 64 * (w_own + w_far)
-        return tuple(min(255, round(c)) for c in (red, green, blue))
+    return [(pixel["name"], pixel["dx"], pixel["dy"], tuple(pixel["rgb"]))
+            for pixel in PIXELS["bundledPicture"]["pixels"]]
 
 
 class Shot:
@@ -84,7 +42,8 @@ def bundled_picture_faults(shot, centre, height=placement.HEIGHT):
     turn counter-clockwise), for a client area `height` pixels high with its centre at `centre`;
     the black clear colour must show outside the cube. An empty list when all is well."""
     faults = []
-    rows = telling_pixels() + [("black clear colour outside the cube", -304, -233, BLACK)]
+    outside = PIXELS["bundledPicture"]["outside"]
+    rows = telling_pixels() + [(outside["name"], outside["dx"], outside["dy"], CLEAR_COLOUR)]
     for name, dx, dy, expected in rows:
         x = centre[0] + dx * height / placement.HEIGHT
         y = centre[1] + dy * height / placement.HEIGHT
