@@ -5,6 +5,9 @@
 # that folder is the target's include folder: a file sees the headers of the targets it links and
 # no others. The links point at the sources, so an edited header needs no new configure; a header
 # added or dropped is one line in its target's list. For an interface target, PUBLIC is its users'.
+# The headers are named from the top of the tree this file is in, whichever project includes it
+# (the viewer's or the build-time tools' own, cmake/host_tools/).
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH TEXCUBE_HEADERS_TREE)
 function(texcube_headers target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC;PRIVATE")
   get_target_property(type ${target} TYPE)
@@ -25,7 +28,7 @@ function(texcube_headers target)
     # Made afresh: a header taken off the list must not stay reachable.
     file(REMOVE_RECURSE ${folder})
     foreach(header IN LISTS arg_${visibility})
-      set(source ${PROJECT_SOURCE_DIR}/${header})
+      set(source ${TEXCUBE_HEADERS_TREE}/${header})
       if(NOT EXISTS ${source})
         message(FATAL_ERROR "texcube_headers(${target}): no header ${header}")
       endif()

@@ -3,10 +3,12 @@
 #include "desktop/controls_text.h"
 
 #include <cctype>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "scene/binding_words.h"
 #include "scene/bindings.h"
 
 namespace controls_text {
@@ -67,7 +69,7 @@ bool OnTheDesktop(const Binding& row) { return row.where != scene::Where::Page; 
 
 std::string ManualControls() {
   std::string text;
-  for (const Binding& row : scene::Bindings()) {
+  for (const Binding& row : scene::BindingWords()) {
     if (!OnTheDesktop(row)) continue;
     text += ".TP\n.B \"" + Roff(row.said) + "\"\n" + Roff(DoesInFull(row)) + ".\n";
   }
@@ -76,7 +78,7 @@ std::string ManualControls() {
 
 std::string MetainfoControls() {
   std::string text;
-  for (const Binding& row : scene::Bindings()) {
+  for (const Binding& row : scene::BindingWords()) {
     if (!OnTheDesktop(row)) continue;
     text += "      <li>" + Xml(Capitalised(row.said)) + " " + Xml(row.does) + "</li>\n";
   }
@@ -85,7 +87,7 @@ std::string MetainfoControls() {
 
 std::string MarkdownControls() {
   std::string text = "| Control | Does | On the page |\n|---|---|---|\n";
-  for (const Binding& row : scene::Bindings()) {
+  for (const Binding& row : scene::BindingWords()) {
     std::string page = "the same";
     if (!row.button.empty()) {
       page = "the **" + std::string(row.button) + "** button";
@@ -98,6 +100,45 @@ std::string MarkdownControls() {
             " | " + MarkdownCell(page) + " |\n";
   }
   return text;
+}
+
+std::string WindowsReadmeControls() {
+  constexpr std::size_t kIndent = 2;
+  constexpr std::size_t kColumn = 20;
+  constexpr std::size_t kWidth = 78;
+  std::string text;
+  for (const Binding& row : scene::BindingWords()) {
+    if (!OnTheDesktop(row)) continue;
+    std::string line = std::string(kIndent, ' ') + Capitalised(row.said);
+    if (line.size() + 2 > kColumn) {  // two spaces at least before what it does
+      text += line + "\n";
+      line.clear();
+    }
+    line.resize(kColumn, ' ');
+    const std::string does = DoesInFull(row);
+    for (std::size_t from = 0; from < does.size();) {
+      std::size_t to = does.find(' ', from);
+      if (to == std::string::npos) to = does.size();
+      const std::string_view word = std::string_view(does).substr(from, to - from);
+      if (line.size() > kColumn && line.size() + 1 + word.size() > kWidth) {
+        text += line + "\n";
+        line.assign(kColumn, ' ');
+      } else if (line.size() > kColumn) {
+        line += ' ';
+      }
+      line += word;
+      from = to + 1;
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
+std::optional<std::string> WithWindowsReadmeControls(std::string_view readme) {
+  std::size_t at = readme.find(kWindowsReadmePlaceholder);
+  if (at == std::string_view::npos || (at != 0 && readme[at - 1] != '\n')) return std::nullopt;
+  return std::string(readme.substr(0, at)) + WindowsReadmeControls() +
+         std::string(readme.substr(at + kWindowsReadmePlaceholder.size()));
 }
 
 std::optional<std::string> ReadmeSection(std::string_view readme) {

@@ -1,34 +1,13 @@
 # The Windows executable's resources (texcube.rc): the icon, drawn at build time by make_icon as
 # on Linux and packed into one .ico, which the installer takes too; the version information from
 # the project's version; and the application manifest (texcube.manifest). make_icon runs on the
-# build machine, so a cross-build builds it there first, with the build machine's own compiler.
+# build machine (cmake/build_tools.cmake).
 set(TEXCUBE_WINDOWS_ICON_SIZES 16 24 32 48 64 128 256)
 set(TEXCUBE_ICO ${CMAKE_CURRENT_BINARY_DIR}/texcube.ico)
 
-if(CMAKE_CROSSCOMPILING)
-  include(ExternalProject)
-  set(host_tools ${CMAKE_CURRENT_BINARY_DIR}/host_tools)
-  set(make_icon ${host_tools}/make_icon)
-  # No toolchain file and none of the cross-build's prefixes reach it.
-  ExternalProject_Add(host_tools
-    SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/host_tools
-    BINARY_DIR ${host_tools}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${make_icon})
-else()
-  add_library(texcube_icon_drawing STATIC icon_drawing.cpp)
-  texcube_headers(texcube_icon_drawing PUBLIC desktop/icon_drawing.h)
-  target_link_libraries(texcube_icon_drawing PUBLIC texcube_bitmap)
-  add_executable(make_icon make_icon.cpp)
-  target_link_libraries(make_icon PRIVATE texcube_icon_drawing texcube_png texcube_ico)
-  set(make_icon make_icon)
-endif()
-
 add_custom_command(OUTPUT ${TEXCUBE_ICO}
-  COMMAND ${make_icon} ${TEXCUBE_PICTURE} ${TEXCUBE_WINDOWS_ICON_SIZES} ${TEXCUBE_ICO}
-  DEPENDS ${make_icon} ${TEXCUBE_PICTURE}
+  COMMAND ${TEXCUBE_MAKE_ICON} ${TEXCUBE_PICTURE} ${TEXCUBE_WINDOWS_ICON_SIZES} ${TEXCUBE_ICO}
+  DEPENDS ${TEXCUBE_MAKE_ICON} ${TEXCUBE_PICTURE}
   COMMENT "Drawing the Windows icon (${TEXCUBE_WINDOWS_ICON_SIZES} pixels)")
 add_custom_target(windows_icon DEPENDS ${TEXCUBE_ICO})
 

@@ -1,8 +1,10 @@
 // Writes the controls from the bindings' table for the texts that list them, at build time: the
 // manual page's entries and the metainfo's list, each into a file that CMake puts into the .in
-// file's placeholder; and rewrites the README's controls table between its markers. The menu
-// entry's MIME types come the same way from the formats' table (picture/formats.h).
+// file's placeholder; the Windows readme, its template's placeholder line replaced; and rewrites
+// the README's controls table between its markers. The menu entry's MIME types come the same way
+// from the formats' table (picture/formats.h).
 // Usage: write_controls man|metainfo|mimetypes OUTPUT
+//        write_controls windows-readme TEMPLATE OUTPUT
 //        write_controls readme README.md
 #include <cstdio>
 #include <fstream>
@@ -43,13 +45,14 @@ std::string EntryMimeTypes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (argc != (mode == "windows-readme" ? 4 : 3)) {
     std::fprintf(stderr,
-                 "usage: write_controls man|metainfo|mimetypes OUTPUT, or readme README.md\n");
+                 "usage: write_controls man|metainfo|mimetypes OUTPUT, windows-readme TEMPLATE "
+                 "OUTPUT, or readme README.md\n");
     return 2;
   }
-  const std::string_view mode = argv[1];
-  const char* path = argv[2];
+  const char* path = argv[argc - 1];
   std::optional<std::string> text;
   if (mode == "man") {
     text = controls_text::ManualControls();
@@ -57,6 +60,17 @@ int main(int argc, char** argv) {
     text = controls_text::MetainfoControls();
   } else if (mode == "mimetypes") {
     text = EntryMimeTypes();
+  } else if (mode == "windows-readme") {
+    const std::optional<std::string> readme = Read(argv[2]);
+    if (!readme) {
+      std::fprintf(stderr, "write_controls: cannot read %s\n", argv[2]);
+      return 1;
+    }
+    text = controls_text::WithWindowsReadmeControls(*readme);
+    if (!text) {
+      std::fprintf(stderr, "write_controls: %s has no line @TEXCUBE_CONTROLS@\n", argv[2]);
+      return 1;
+    }
   } else if (mode == "readme") {
     const std::optional<std::string> readme = Read(path);
     if (!readme) {

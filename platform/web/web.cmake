@@ -68,24 +68,10 @@ add_custom_command(TARGET texcube_page POST_BUILD
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   COMMENT "Minifying index.js")
 
-# The page as an installable app: its icons (drawn by the desktop's make_icon, built here to run
-# under node), its manifest, its notices, the bundled picture beside it, its parts named with
-# their hashes and the service worker stamped with a hash of the files it caches. script/web
-# copies all of it to out/web.
-add_library(texcube_png STATIC desktop/png_writer.cpp platform/web/zlib_stream_node.cpp)
-texcube_headers(texcube_png PUBLIC desktop/png_writer.h desktop/zlib_stream.h)
-add_library(texcube_ico STATIC desktop/ico_writer.cpp)
-texcube_headers(texcube_ico PUBLIC desktop/ico_writer.h)
-add_executable(make_icon desktop/make_icon.cpp desktop/icon_drawing.cpp)
-texcube_headers(make_icon PRIVATE desktop/icon_drawing.h)
-target_link_libraries(make_icon PRIVATE texcube_bitmap texcube_png texcube_ico)
-# Compiled at once rather than fetched: the node that runs it may have a fetch of its own, which
-# takes no file names.
-# It hands node's zlib the image data and takes the stream back in memory of its own.
-target_link_options(make_icon PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
-find_program(TEXCUBE_NODE node REQUIRED)
-
+# The page as an installable app: its icons (drawn by make_icon, built for the build machine:
+# cmake/build_tools.cmake), its manifest, its notices, the bundled picture beside it, its parts
+# named with their hashes and the service worker stamped with a hash of the files it caches.
+# script/web copies all of it to out/web.
 set(TEXCUBE_WEB_PICTURE ${CMAKE_CURRENT_SOURCE_DIR}/assets/texture1.bmp)
 # The page's icons: the favicon (32), the touch icon a phone puts on its home screen (180), the
 # manifest's two (192 and 512) and the 512 drawn for a launcher's mask (texcube-maskable-512).
@@ -99,8 +85,8 @@ foreach(icon 32 180 192 512 maskable-512)
   set(file icons/texcube-${icon}.png)
   add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons
-    COMMAND ${TEXCUBE_NODE} $<TARGET_FILE:make_icon> ${TEXCUBE_WEB_PICTURE} ${size} ${file} ${maskable}
-    DEPENDS make_icon ${TEXCUBE_WEB_PICTURE}
+    COMMAND ${TEXCUBE_MAKE_ICON} ${TEXCUBE_WEB_PICTURE} ${size} ${file} ${maskable}
+    DEPENDS ${TEXCUBE_MAKE_ICON} ${TEXCUBE_WEB_PICTURE}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     COMMENT "Drawing the page's ${icon} icon")
   list(APPEND page_icons ${CMAKE_CURRENT_BINARY_DIR}/${file})

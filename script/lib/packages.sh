@@ -59,8 +59,10 @@ packages_bench=("${heif_decoders[@]}" "${heif_encoders[@]}")
 # Every core kept busy while the suite runs (script/stress).
 packages_stress=(stress-ng)
 # The browser page's build (the browser decodes its pictures), and the minifier of its script;
-# script/web --serve compresses what it sends with brotli (or Python's own gzip).
-packages_web=(emscripten cmake ninja-build python3 python3-brotli terser)
+# script/web --serve compresses what it sends with brotli (or Python's own gzip). The build
+# machine's own g++ and zlib build the icon's painter, which the page's build runs
+# (cmake/build_tools.cmake).
+packages_web=(emscripten cmake ninja-build python3 python3-brotli terser g++ zlib1g-dev)
 # The page's tests: a browser, and node with npm for the test runner's modules. A node installed
 # from elsewhere (with its own npm) will do: these two are looked for as commands.
 packages_web_test=(chromium nodejs:node npm:npm)
@@ -85,7 +87,8 @@ packages_ci=(sudo)
 # The picture libraries are cross-built from Debian's source packages (dpkg-dev unpacks them):
 # make for those built with a Makefile, NASM for libjpeg-turbo's SIMD code, pkg-config for the
 # viewer to find them. wixl makes the installer. The build machine's own g++ and zlib build the
-# icon's painter, which the cross-build runs (desktop/host_tools/).
+# build-time tools, which the cross-build runs (cmake/build_tools.cmake): the icon's painter and
+# the writer of the readme's controls, which needs nothing more.
 packages_windows=(
   cmake ninja-build make nasm pkg-config zip dpkg-dev googletest wixl
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64

@@ -1,7 +1,7 @@
 // The texts that list the controls by hand or by a command, held to the bindings' table: the
-// page's buttons (the key each sends, its words and its tooltip), the page's line of keys, and
-// the README's controls table, which must be what write_controls writes today. Reads the source
-// tree at SOURCE_DIR.
+// page's buttons (the key each sends, its words and its tooltip), the page's line of keys, the
+// README's controls table, which must be what write_controls writes today, and the Windows
+// readme's lines, which write_controls writes at build time. Reads the source tree at SOURCE_DIR.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,6 +146,65 @@ TEST(ReadmeControls, TheSectionIsWhatWriteControlsWrites) {
   EXPECT_EQ(*section, controls_text::MarkdownControls())
       << "README.md's controls table is not the bindings' table: cmake --build --preset debug "
          "--target readme-controls writes it";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The Windows readme's controls: a plain-text list as Notepad shows it, the input at column 2 and
+// what it does at column 20, nothing past column 78.
+TEST(WindowsReadmeControls, ListTheDesktopsRowsInTwoColumns) {
+  const std::string text = controls_text::WindowsReadmeControls();
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(),
+            "  Escape            closes the viewer (so do the close box and Alt+F4)");
+  // An input too long for its column stands on a line of its own.
+  EXPECT_NE(text.find("\n  Each notch of the wheel away from you\n"
+                      "                    moves the cube nearer, as Page Up\n"),
+            std::string::npos)
+      << text;
+  // A long text wraps at a space, its next line under the first.
+  EXPECT_NE(
+      text.find("\n  F1                switches lighting on or off (one white light, behind the\n"
+                "                    eye)\n"),
+      std::string::npos)
+      << text;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_LE(line.size(), 78u);
+    EXPECT_EQ(line.rfind("  ", 0), 0u);
+    const std::size_t column = line.find_first_not_of(' ');
+    EXPECT_TRUE(column == 2 || column == 20) << "starts at column " << column;
+  }
+  // Every row the desktop has, and none of the page's own (touch, its Full screen button).
+  for (const scene::Binding& row : scene::Bindings()) {
+    const std::string said = "\n  " + Capitalised(row.said) + (row.said.size() > 16 ? "\n" : " ");
+    EXPECT_EQ(("\n" + text).find(said) != std::string::npos, row.where != scene::Where::Page)
+        << row.said;
+  }
+}
+
+TEST(WindowsReadmeControls, TakeThePlaceOfTheTemplatesPlaceholderLine) {
+  const std::string template_text = SourceFile("script/windows-readme.txt");
+  const std::optional<std::string> readme = controls_text::WithWindowsReadmeControls(template_text);
+  ASSERT_TRUE(readme.has_value()) << "script/windows-readme.txt has no line @TEXCUBE_CONTROLS@";
+  EXPECT_EQ(readme->find("@TEXCUBE_CONTROLS@"), std::string::npos);
+  EXPECT_NE(readme->find("\nKeys and pointer\n  Escape  "), std::string::npos);
+  // The rest of the readme as it is, before the list and after it.
+  const std::size_t at = template_text.find("@TEXCUBE_CONTROLS@\n");
+  EXPECT_TRUE(readme->starts_with(template_text.substr(0, at) + "  Escape  "));
+  const std::string after =
+      template_text.substr(at + std::string_view("@TEXCUBE_CONTROLS@\n").size());
+  EXPECT_TRUE(after.starts_with("\nNOTICES.txt holds")) << after;
+  EXPECT_TRUE(readme->ends_with(")\n" + after));
+  // Only a line of its own is the placeholder.
+  EXPECT_FALSE(controls_text::WithWindowsReadmeControls("Keys: @TEXCUBE_CONTROLS@\n").has_value());
+  EXPECT_FALSE(controls_text::WithWindowsReadmeControls("Keys and pointer\n").has_value());
 }
 
 // The menu entry opens the files the viewer reads: the MIME types the build writes into it are the
