@@ -25,6 +25,18 @@ texcube_headers(texcube_bitmap
 add_library(texcube_formats INTERFACE)
 texcube_headers(texcube_formats PUBLIC picture/formats.h)
 
+# The PNG and ICO writers: the Windows build's tests write PNGs with the same writer, built for
+# Windows there; the page's build has no zlib and writes none.
+if(NOT EMSCRIPTEN)
+  find_package(ZLIB REQUIRED)
+  add_library(texcube_png STATIC ${texcube_tree}/desktop/png_writer.cpp
+    ${texcube_tree}/desktop/zlib_stream.cpp)
+  texcube_headers(texcube_png PUBLIC desktop/png_writer.h desktop/zlib_stream.h)
+  target_link_libraries(texcube_png PRIVATE ZLIB::ZLIB)
+  add_library(texcube_ico STATIC ${texcube_tree}/desktop/ico_writer.cpp)
+  texcube_headers(texcube_ico PUBLIC desktop/ico_writer.h)
+endif()
+
 if(CMAKE_CROSSCOMPILING)
   include(ExternalProject)
   set(host_tools ${CMAKE_BINARY_DIR}/host_tools)
@@ -43,14 +55,7 @@ endif()
 set(TEXCUBE_MAKE_ICON make_icon)
 set(TEXCUBE_WRITE_CONTROLS write_controls)
 
-# The PNG and ICO writers, and the icon's drawing.
-find_package(ZLIB REQUIRED)
-add_library(texcube_png STATIC ${texcube_tree}/desktop/png_writer.cpp
-  ${texcube_tree}/desktop/zlib_stream.cpp)
-texcube_headers(texcube_png PUBLIC desktop/png_writer.h desktop/zlib_stream.h)
-target_link_libraries(texcube_png PRIVATE ZLIB::ZLIB)
-add_library(texcube_ico STATIC ${texcube_tree}/desktop/ico_writer.cpp)
-texcube_headers(texcube_ico PUBLIC desktop/ico_writer.h)
+# The icon's drawing.
 add_library(texcube_icon_drawing STATIC ${texcube_tree}/desktop/icon_drawing.cpp)
 texcube_headers(texcube_icon_drawing PUBLIC desktop/icon_drawing.h)
 target_link_libraries(texcube_icon_drawing PUBLIC texcube_bitmap)
