@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "GLmain.h"
 #include "app/command_line.h"
 #include "desktop/window_icon.h"
+#include "form/GLmain.h"
 #include "platform/application.h"
 #include "platform/message_text.h"
 #include "platform/program_arguments.h"

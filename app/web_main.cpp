@@ -6,7 +6,7 @@
 
 #include <exception>
 
-#include "GLmain.h"
+#include "form/GLmain.h"
 #include "platform/application.h"
 #include "platform/web/web_platform.h"
 

@@ -16,8 +16,8 @@
 
 #include "bench/frame_clock.h"
 #include "bench/loop_options.h"
+#include "form/stored_placement.h"
 #include "scene/cube_data.h"
-#include "stored_placement.h"
 
 namespace {
 

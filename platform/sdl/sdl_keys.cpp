@@ -11,6 +11,8 @@
 
 namespace platform::sdl {
 
+namespace vk = keys::vk;
+
 namespace {
 
 struct KeyRow {

@@ -13,6 +13,8 @@
 
 namespace platform::web {
 
+namespace vk = keys::vk;
+
 namespace {
 
 struct KeyRow {

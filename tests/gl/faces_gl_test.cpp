@@ -22,7 +22,7 @@ namespace {
 
 using testing_support::FormMainOnDisplay;
 using testing_support::Rgb;
-namespace vk = scene::vk;
+namespace vk = keys::vk;
 
 constexpr const char* kFacePixels =
 #include "face_pixels.inc"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "GLmain.h"
+#include "form/GLmain.h"
 #include "platform/application.h"
 #include "platform/sdl/sdl_platform.h"
 #include "scene/controls.h"
@@ -37,7 +37,7 @@ using platform::PIXELFORMATDESCRIPTOR;
 using testing_support::gl_call_log::Append;
 using testing_support::gl_call_log::Number;
 using testing_support::gl_call_log::RecordInto;
-namespace vk = scene::vk;
+namespace vk = keys::vk;
 
 // --- the tables -------------------------------------------------------------------------------
 // $tex0..$tex2 stand for the three texture names, $bound for the one a pass must bind, $z and

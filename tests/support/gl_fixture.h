@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "GLmain.h"
 #include "expected_viewer.h"
+#include "form/GLmain.h"
 #include "platform/application.h"
 #include "platform/sdl/sdl_platform.h"
 #include "tests/support/recording_platform.h"

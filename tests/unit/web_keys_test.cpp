@@ -11,7 +11,7 @@
 
 namespace {
 
-namespace vk = platform::vk;
+namespace vk = keys::vk;
 using platform::web::WebKeyFor;
 
 struct Case {

@@ -1,5 +1,5 @@
 // The main form: creation of the rendering context, the handlers and the frame loop.
-#include "GLmain.h"
+#include "form/GLmain.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "form/stored_placement.h"
 #include "picture/picture.h"
 #include "picture/picture_kinds.h"
 #include "scene/controls.h"
@@ -16,7 +17,6 @@
 #include "scene/pointer.h"
 #include "scene/projection.h"
 #include "scene/textures.h"
-#include "stored_placement.h"
 
 using scene::ApplyKey;
 using scene::ApplyProjection;
