@@ -14,8 +14,8 @@
 #include "platform/application.h"
 #include "platform/message_text.h"
 #include "platform/program_arguments.h"
-#include "platform/sdl/ending_signals.h"
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/ending_signals.h"
+#include "sdl/sdl_platform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "form/GLmain.h"
 #include "platform/application.h"
-#include "platform/web/web_platform.h"
+#include "web/web_platform.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "form/GLmain.h"
 #include "platform/application.h"
 #include "platform/message_text.h"
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 #include "scene/controls.h"
 
 namespace {

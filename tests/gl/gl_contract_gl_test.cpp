@@ -15,7 +15,7 @@
 
 #include "form/GLmain.h"
 #include "platform/application.h"
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 #include "scene/controls.h"
 #include "scene/frame.h"
 #include "tests/support/bmp_builder.h"

@@ -2,7 +2,7 @@
 // event pushed is taken as the platform event the handlers get (which window, keys and their
 // modifiers, buttons, the wheel's direction, drops and their names), and pointer positions are
 // scaled to drawable pixels.
-#include "platform/sdl/sdl_events.h"
+#include "sdl/sdl_events.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 #include "keys/virtual_keys.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 #include "tests/support/sdl_dummy.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The SDL backend's key table: every key the viewer binds, letters and digits, and a key the
 // table does not know.
-#include "platform/sdl/sdl_keys.h"
+#include "sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The video driver rule; see video_driver.h.
-#include "platform/sdl/video_driver.h"
+#include "sdl/video_driver.h"
 
 #include <sstream>
 #include <string>

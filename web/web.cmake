@@ -9,14 +9,14 @@ set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 # No picture decoder: the browser decodes a chosen picture and hands the program the fitted
 # square as a BMP (page.js); a BMP the user chooses goes to the bitmap reader and is scaled by the
 # picture library's own area average.
-add_library(texcube_web STATIC platform/web/web_platform.cpp)
-texcube_headers(texcube_web PUBLIC platform/web/web_platform.h)
+add_library(texcube_web STATIC web/web_platform.cpp)
+texcube_headers(texcube_web PUBLIC web/web_platform.h)
 target_link_libraries(texcube_web PUBLIC texcube_platform texcube_web_input)
 
 add_executable(texcube_page app/web_main.cpp)
 set_target_properties(texcube_page PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 target_link_libraries(texcube_page PRIVATE texcube_core texcube_web)
-set(TEXCUBE_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
+set(TEXCUBE_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
 target_link_options(texcube_page PRIVATE
   -fexceptions
   # A message stops the program where it stands until it is answered, as a message box does: the
@@ -72,7 +72,7 @@ add_custom_command(TARGET texcube_page POST_BUILD
 # under node), its manifest, its notices, the bundled picture beside it, its parts named with
 # their hashes and the service worker stamped with a hash of the files it caches. script/web
 # copies all of it to out/web.
-add_library(texcube_png STATIC desktop/png_writer.cpp platform/web/zlib_stream_node.cpp)
+add_library(texcube_png STATIC desktop/png_writer.cpp web/zlib_stream_node.cpp)
 texcube_headers(texcube_png PUBLIC desktop/png_writer.h desktop/zlib_stream.h)
 add_library(texcube_ico STATIC desktop/ico_writer.cpp)
 texcube_headers(texcube_ico PUBLIC desktop/ico_writer.h)

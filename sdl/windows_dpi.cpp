@@ -1,5 +1,5 @@
 // The display scale for the SDL2 backend on Windows; see windows_dpi.h.
-#include "platform/sdl/windows_dpi.h"
+#include "sdl/windows_dpi.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 // the process; there is nothing to handle. See ending_signals.h.
 #include <functional>
 
-#include "platform/sdl/ending_signals.h"
+#include "sdl/ending_signals.h"
 
 namespace platform::sdl {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/sdl/window_activity.h"
+#include "sdl/window_activity.h"
 
 struct SDL_Window;
 

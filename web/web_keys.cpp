@@ -2,7 +2,7 @@
 // keyboard layout, as the browser's names do; every other key is named by what is printed on it.
 // What a key does is the bindings' table's (scene/bindings.cpp); a key kept from the browser is
 // one the page takes for itself instead of the browser's own use of it.
-#include "platform/web/web_keys.h"
+#include "web/web_keys.h"
 
 #include <array>
 #include <cstdint>

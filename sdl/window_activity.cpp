@@ -1,5 +1,5 @@
 // The active state as the queue tells it; see window_activity.h.
-#include "platform/sdl/window_activity.h"
+#include "sdl/window_activity.h"
 
 #include <SDL.h>
 

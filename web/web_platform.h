@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/web/web_pointer.h"
+#include "web/web_pointer.h"
 
 namespace platform::web {
 

@@ -1,5 +1,5 @@
 // The system's Alt+F4 rule for the SDL2 backend on Windows; see windows_close_key.h.
-#include "platform/sdl/windows_close_key.h"
+#include "sdl/windows_close_key.h"
 
 #include <SDL.h>
 

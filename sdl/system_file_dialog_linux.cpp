@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "platform/sdl/portal_file_chooser.h"
-#include "platform/sdl/system_file_dialog.h"
-#include "platform/sdl/zenity_file_chooser.h"
+#include "sdl/portal_file_chooser.h"
+#include "sdl/system_file_dialog.h"
+#include "sdl/zenity_file_chooser.h"
 
 namespace platform::sdl {
 

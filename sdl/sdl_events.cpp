@@ -1,5 +1,5 @@
 // SDL's events as the platform's; see sdl_events.h.
-#include "platform/sdl/sdl_events.h"
+#include "sdl/sdl_events.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/message_text.h"
-#include "platform/sdl/sdl_keys.h"
+#include "sdl/sdl_keys.h"
 
 namespace platform::sdl {
 

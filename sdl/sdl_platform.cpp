@@ -1,5 +1,5 @@
 // The SDL2 backend; see sdl_platform.h.
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 
 #include <SDL.h>
 
@@ -15,15 +15,15 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/sdl/ending_signals.h"
-#include "platform/sdl/sdl_events.h"
-#include "platform/sdl/sdl_message_box.h"
-#include "platform/sdl/system_file_dialog.h"
-#include "platform/sdl/video_driver.h"
-#include "platform/sdl/window_activity.h"
+#include "sdl/ending_signals.h"
+#include "sdl/sdl_events.h"
+#include "sdl/sdl_message_box.h"
+#include "sdl/system_file_dialog.h"
+#include "sdl/video_driver.h"
+#include "sdl/window_activity.h"
 #ifdef _WIN32
-#include "platform/sdl/windows_close_key.h"
-#include "platform/sdl/windows_dpi.h"
+#include "sdl/windows_close_key.h"
+#include "sdl/windows_dpi.h"
 #endif
 
 namespace platform::sdl {

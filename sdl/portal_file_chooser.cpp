@@ -4,7 +4,7 @@
 // portal will use (predicted from our bus name and a token of our own) before the call, so that
 // a quick answer cannot slip past. The whole wait is one loop that sleeps in poll(2) on the bus's
 // descriptor (chooser_wait.h).
-#include "platform/sdl/portal_file_chooser.h"
+#include "sdl/portal_file_chooser.h"
 
 #include <dbus/dbus.h>
 #include <poll.h>
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/chooser_wait.h"
-#include "platform/sdl/file_uri.h"
+#include "sdl/chooser_wait.h"
+#include "sdl/file_uri.h"
 
 namespace platform::sdl {
 

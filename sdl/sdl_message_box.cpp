@@ -1,12 +1,12 @@
 // One modal message through whatever can show it; see sdl_message_box.h.
-#include "platform/sdl/sdl_message_box.h"
+#include "sdl/sdl_message_box.h"
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <string>
 
-#include "platform/sdl/ending_signals.h"
+#include "sdl/ending_signals.h"
 
 #ifndef _WIN32
 #include <spawn.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/system_file_dialog.h"
+#include "sdl/system_file_dialog.h"
 
 namespace platform::sdl {
 

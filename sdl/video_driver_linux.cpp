@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/video_driver.h"
+#include "sdl/video_driver.h"
 
 namespace platform::sdl {
 

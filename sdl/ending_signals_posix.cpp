@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/ending_signals.h"
+#include "sdl/ending_signals.h"
 
 namespace platform::sdl {
 

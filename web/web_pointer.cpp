@@ -1,5 +1,5 @@
 // The browser's pointer input as the platform's events; see web_pointer.h.
-#include "platform/web/web_pointer.h"
+#include "web/web_pointer.h"
 
 #include <cmath>
 #include <vector>

@@ -1,12 +1,12 @@
 // A chooser's one sleep; see chooser_wait.h.
-#include "platform/sdl/chooser_wait.h"
+#include "sdl/chooser_wait.h"
 
 #include <poll.h>
 
 #include <array>
 #include <cerrno>
 
-#include "platform/sdl/ending_signals.h"
+#include "sdl/ending_signals.h"
 
 namespace platform::sdl {
 

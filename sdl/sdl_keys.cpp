@@ -1,7 +1,7 @@
 // One table from SDL key symbols to virtual-key codes. Letters and digits follow the keyboard
 // layout, as SDL's symbols do; every other key is named by what is printed on it. What a key
 // does is the bindings' table's (scene/bindings.cpp).
-#include "platform/sdl/sdl_keys.h"
+#include "sdl/sdl_keys.h"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Systems with one window system: SDL's own choice of video driver is the right one.
-#include "platform/sdl/video_driver.h"
+#include "sdl/video_driver.h"
 
 namespace platform::sdl {
 

@@ -1,5 +1,5 @@
 // file:// URIs as paths; see file_uri.h.
-#include "platform/sdl/file_uri.h"
+#include "sdl/file_uri.h"
 
 #include <cstddef>
 #include <optional>

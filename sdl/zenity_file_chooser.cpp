@@ -1,6 +1,6 @@
 // zenity's file selection; see zenity_file_chooser.h. Its answer is the path on standard output
 // and its exit status: 0 chosen, 1 cancelled or closed, anything else a failure.
-#include "platform/sdl/zenity_file_chooser.h"
+#include "sdl/zenity_file_chooser.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/chooser_wait.h"
-#include "platform/sdl/ending_signals.h"
-#include "platform/sdl/file_uri.h"
+#include "sdl/chooser_wait.h"
+#include "sdl/ending_signals.h"
+#include "sdl/file_uri.h"
 
 namespace platform::sdl {
 

@@ -1,5 +1,5 @@
 // The browser backend; see web_platform.h.
-#include "platform/web/web_platform.h"
+#include "web/web_platform.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/web/web_keys.h"
+#include "web/web_keys.h"
 
 namespace platform::web {
 

@@ -2,7 +2,7 @@
 #include <span>
 #include <string>
 
-#include "platform/sdl/system_file_dialog.h"
+#include "sdl/system_file_dialog.h"
 
 namespace platform::sdl {
 
