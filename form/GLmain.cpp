@@ -214,7 +214,7 @@ void TFormMain::ShowChosenPicture(const platform::DroppedFile& File) {
     Application().ShowMessage(CannotShow(File.name, fitted.reason));
     return;
   }
-  scene::UploadFittedPicture(*this, fitted);
+  scene::UploadFittedPicture(*this, picture::WholeTexture(fitted));
   if (!Active()) {
     RenderFrame(*this);
     GetPlatform().SwapBuffers(hDC);

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "texture/texture_square.h"
+
 namespace picture {
 
-inline constexpr int kFittedSize = 256;  // texels on a side
+inline constexpr int kFittedSize = texture::kSide;  // the texture's square
 // A file claiming more than its format's limit is refused before anything is decoded. Where memory
 // does not grow with the picture, the limit is what a decode may cost in time, two or three
 // seconds at most: a JPEG decoded at 1/8 of its size costs the least a pixel, so every photo a
@@ -58,5 +60,9 @@ FittedPicture FitPicture(std::span<const std::uint8_t> file);
 
 // The same from a file, read in pieces as it is decoded: only regular files are read.
 FittedPicture ReadPicture(const std::string& path);
+
+// A fitted picture's pixels as the whole texture they are; std::logic_error for one that holds
+// none (after an error).
+texture::Texels WholeTexture(const FittedPicture& fitted);
 
 }  // namespace picture
