@@ -167,12 +167,25 @@ var texcubePage = {
       });
   },
 
-  // The texture's side, and a BMP's two headers (file and info) before its pixels.
+  // The texture's side (texture/texture_square.h), and a BMP's two headers (file and info) before
+  // its pixels.
   side: 256,
   bmpHeaderBytes: 54,
 
+  // The largest size of a width x height picture's proportions within the square, as the program
+  // fits one (texture::FittedSize): the longer side the square's, the shorter rounded to the
+  // nearest pixel and never less than one.
+  fittedSize: function (width, height) {
+    var side = this.side;
+    var longer = Math.max(width, height);
+    var scaled = function (length) {
+      return Math.max(1, Math.floor((length * side + Math.floor(longer / 2)) / longer));
+    };
+    return {width: scaled(width), height: scaled(height)};
+  },
+
   // The picture in `file` decoded by the browser and fitted as the program fits one
-  // (picture.cpp): turned upright as its Exif orientation says, scaled to the largest size of
+  // (picture.cpp, fittedSize): turned upright as its Exif orientation says, scaled to the largest size of
   // its proportions within the square (the browser's high-quality resampling), centred, laid
   // over white. Its colour profile is left alone, as the desktop leaves it. The size comes first
   // from the picture's header, so that only the fitted size is ever decoded. Rejected when the
@@ -191,12 +204,9 @@ var texcubePage = {
         var width = image.naturalWidth;
         var height = image.naturalHeight;
         if (width < 1 || height < 1) throw new Error('no pixels');
-        var longer = Math.max(width, height);
-        var scaled = function (length) {
-          return Math.max(1, Math.floor((length * side + Math.floor(longer / 2)) / longer));
-        };
+        var fitted = texcubePage.fittedSize(width, height);
         return createImageBitmap(file, {
-          resizeWidth: scaled(width), resizeHeight: scaled(height), resizeQuality: 'high',
+          resizeWidth: fitted.width, resizeHeight: fitted.height, resizeQuality: 'high',
           imageOrientation: 'from-image', colorSpaceConversion: 'none',
         });
       })
