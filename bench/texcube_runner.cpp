@@ -12,8 +12,8 @@
 #include "form/GLmain.h"
 #include "platform/application.h"
 #include "platform/message_text.h"
-#include "sdl/sdl_platform.h"
 #include "scene/controls.h"
+#include "sdl/sdl_platform.h"
 
 namespace {
 

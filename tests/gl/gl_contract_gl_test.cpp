@@ -15,9 +15,9 @@
 
 #include "form/GLmain.h"
 #include "platform/application.h"
-#include "sdl/sdl_platform.h"
 #include "scene/controls.h"
 #include "scene/frame.h"
+#include "sdl/sdl_platform.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/forwarding_platform.h"
 #include "tests/support/gl_call_log.h"

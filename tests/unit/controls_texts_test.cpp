@@ -20,8 +20,8 @@
 
 #include "desktop/controls_text.h"
 #include "picture/picture_kinds.h"
-#include "web/web_keys.h"
 #include "scene/bindings.h"
+#include "web/web_keys.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The texture's one square: its side, the fitting rule the program and the picture benchmark share
 // (the page's own is held to the same table, tests/expected/fitting.json), and the whole texture a
 // fitted picture hands the upload.
+#include "texture/texture_square.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -9,7 +11,6 @@
 #include "bitmap/bitmap.h"
 #include "expected_fitting.h"
 #include "picture/picture.h"
-#include "texture/texture_square.h"
 
 namespace {
 
