@@ -14,6 +14,8 @@
 
 namespace scene {
 
+namespace vk = keys::vk;
+
 namespace {
 
 static_assert(kDistanceStep == 0.02f, "Page Up and Page Down say 0.02 units a press");

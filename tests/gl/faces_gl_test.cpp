@@ -22,7 +22,7 @@ namespace {
 
 using testing_support::FormMainOnDisplay;
 using testing_support::Rgb;
-namespace vk = scene::vk;
+namespace vk = keys::vk;
 
 using Weight = expected::FaceWeight;
 using Probe = expected::FaceProbe;
