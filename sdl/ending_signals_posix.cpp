@@ -122,7 +122,7 @@ void EndDescendants() {
 
 [[noreturn]] void EndAs(int signal) {
   EndDescendants();
-  struct sigaction byDefault {};
+  struct sigaction byDefault = {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
   sigaction(signal, &byDefault, nullptr);
@@ -136,7 +136,7 @@ void EndDescendants() {
 }
 
 bool WasIgnored(int signal) {
-  struct sigaction current {};
+  struct sigaction current = {};
   return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
@@ -177,7 +177,7 @@ void EndOnSignals(std::function<void()> askToClose) {
   if (!watching) return;  // with no watchdog, the signals keep their default action
   for (const int signal : kEndingSignals) {
     if (WasIgnored(signal)) continue;
-    struct sigaction note {};
+    struct sigaction note = {};
     note.sa_handler = NoteEndingSignal;
     sigemptyset(&note.sa_mask);
     note.sa_flags = SA_RESTART;
