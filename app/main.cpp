@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "GLmain.h"
 #include "app/command_line.h"
 #include "desktop/window_icon.h"
+#include "form/GLmain.h"
 #include "platform/application.h"
 #include "platform/message_text.h"
 #include "platform/program_arguments.h"
-#include "platform/sdl/ending_signals.h"
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/ending_signals.h"
+#include "sdl/sdl_platform.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <exception>
 
-#include "GLmain.h"
+#include "form/GLmain.h"
 #include "platform/application.h"
-#include "platform/web/web_platform.h"
+#include "web/web_platform.h"
 
 namespace {
 

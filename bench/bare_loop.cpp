@@ -16,12 +16,13 @@
 
 #include "bench/frame_clock.h"
 #include "bench/loop_options.h"
+#include "form/stored_placement.h"
 #include "scene/cube_data.h"
-#include "stored_placement.h"
+#include "texture/texture_square.h"
 
 namespace {
 
-constexpr std::size_t kTextureSize = 256;
+constexpr std::size_t kTextureSize = texture::kSide;
 constexpr GLsizei kSide = kTextureSize;
 constexpr float kSpinStep = 0.01f;
 // The viewer's stored placement: the outer frame's corner and size.

@@ -7,23 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "GLmain.h"
 #include "bench/frame_clock.h"
 #include "bench/loop_options.h"
+#include "form/GLmain.h"
 #include "platform/application.h"
 #include "platform/message_text.h"
-#include "platform/sdl/sdl_platform.h"
 #include "scene/controls.h"
+#include "sdl/sdl_platform.h"
 
 namespace {
 
 std::vector<std::uint16_t> KeyPresses(const bench::LoopOptions& options) {
   std::vector<std::uint16_t> keys;
-  if (options.lighting) keys.push_back(scene::vk::F1);
-  if (options.blending) keys.push_back(scene::vk::F3);
-  keys.insert(keys.end(), options.filter, scene::vk::F2);
-  keys.insert(keys.end(), options.spinPresses, scene::vk::Right);
-  keys.insert(keys.end(), options.spinPresses, scene::vk::Down);
+  if (options.lighting) keys.push_back(keys::vk::F1);
+  if (options.blending) keys.push_back(keys::vk::F3);
+  keys.insert(keys.end(), options.filter, keys::vk::F2);
+  keys.insert(keys.end(), options.spinPresses, keys::vk::Right);
+  keys.insert(keys.end(), options.spinPresses, keys::vk::Down);
   return keys;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "texture/texture_square.h"
+
 namespace bitmap {
 
 class ByteSource;  // where the decoder reads bytes from: a file or memory (byte_source.h)
@@ -53,7 +55,7 @@ const char* Describe(BitmapError error);
 // (Width() then reports the header's width). After a failed load the bitmap is empty.
 class TBitmap {
  public:
-  static constexpr int kDefaultWindow = 256;
+  static constexpr int kDefaultWindow = texture::kSide;  // the texture's square
 
   // Reads the headers and palette of `path` and decodes only the top-left
   // windowWidth x windowHeight pixels (none if either is 0 or less). Plain rows outside the

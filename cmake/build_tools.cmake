@@ -9,6 +9,11 @@
 # them for a custom command's COMMAND and DEPENDS.
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH texcube_tree)
 
+# The texture's square and the rule a picture is fitted into it by: the bitmap's window, the
+# fitted picture and the scene's upload are one size (plain numbers, header-only).
+add_library(texcube_texture INTERFACE)
+texcube_headers(texcube_texture PUBLIC texture/texture_square.h)
+
 # The Windows bitmap reader: no window system, no OpenGL; the viewer, make_icon, the fuzzer and
 # the benchmarks all link this one library.
 add_library(texcube_bitmap STATIC
@@ -19,6 +24,7 @@ add_library(texcube_bitmap STATIC
 texcube_headers(texcube_bitmap
   PUBLIC bitmap/bitmap.h bitmap/byte_source.h
   PRIVATE bitmap/bitmap_format.h bitmap/byte_reads.h)
+target_link_libraries(texcube_bitmap PUBLIC texcube_texture)
 
 # The formats' table (picture/formats.h), a target of its own: the picture library, the desktop's
 # writers and the tests read it without the decoders.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform::vk {
+namespace keys::vk {
 
 inline constexpr std::uint16_t Back = 0x08;
 inline constexpr std::uint16_t Tab = 0x09;
@@ -36,4 +36,4 @@ inline constexpr std::uint16_t F10 = 0x79;
 inline constexpr std::uint16_t F11 = 0x7A;
 inline constexpr std::uint16_t F12 = 0x7B;
 
-}  // namespace platform::vk
+}  // namespace keys::vk

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "picture/decoders.h"
 #include "picture/formats.h"
 #include "picture/orientation.h"
+#include "texture/texture_square.h"
 
 namespace picture {
 
@@ -33,12 +35,9 @@ PictureError CheckSize(std::int64_t width, std::int64_t height, std::int64_t max
 }
 
 void FittedSize(int width, int height, int& fittedWidth, int& fittedHeight) {
-  const std::int64_t longer = std::max(width, height);
-  auto scaled = [&](std::int64_t side) {
-    return static_cast<int>(std::max<std::int64_t>(1, (side * kFittedSize + longer / 2) / longer));
-  };
-  fittedWidth = scaled(width);
-  fittedHeight = scaled(height);
+  const texture::Size fitted = texture::FittedSize(width, height);
+  fittedWidth = fitted.width;
+  fittedHeight = fitted.height;
 }
 
 }  // namespace detail
@@ -206,6 +205,13 @@ FittedPicture ReadPicture(const std::string& path) {
   if (source.Size() == 0) return Refused(PictureError::Empty);
   if (IsBitmap(source)) return FitBitmap(source);
   return FitByLibrary(source);
+}
+
+texture::Texels WholeTexture(const FittedPicture& fitted) {
+  if (fitted.rgb.size() != texture::kBytes) {
+    throw std::logic_error("the fitted picture holds no whole texture");
+  }
+  return texture::Texels(fitted.rgb.data(), texture::kBytes);
 }
 
 }  // namespace picture

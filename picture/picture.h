@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "texture/texture_square.h"
+
 namespace picture {
 
-inline constexpr int kFittedSize = 256;  // texels on a side
+inline constexpr int kFittedSize = texture::kSide;  // the texture's square
 // The most pixels on a side, in any format; each format's limits are its row's (formats.h).
 inline constexpr int kMaxSide = 65535;
 
@@ -45,5 +47,9 @@ FittedPicture FitPicture(std::span<const std::uint8_t> file);
 
 // The same from a file, read in pieces as it is decoded: only regular files are read.
 FittedPicture ReadPicture(const std::string& path);
+
+// A fitted picture's pixels as the whole texture they are; std::logic_error for one that holds
+// none (after an error).
+texture::Texels WholeTexture(const FittedPicture& fitted);
 
 }  // namespace picture

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+namespace vk = keys::vk;
+
 TForm::TForm(TApplication& owner) : application_(owner) {}
 
 TForm::~TForm() { DestroyHandle(); }

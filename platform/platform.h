@@ -1,6 +1,6 @@
 // The window-system contract: everything the application, the form and the handlers ask of the
-// machine they run on. Two backends meet it, SDL2's for the desktops (platform/sdl/) and the
-// browser's (platform/web/), and so does the tests' fake (tests/support/fake_platform.h). Nothing
+// machine they run on. Two backends meet it, SDL2's for the desktops (sdl/) and the
+// browser's (web/), and so does the tests' fake (tests/support/fake_platform.h). Nothing
 // here includes a window system header; handles are plain values the backend maps.
 #pragma once
 

@@ -10,9 +10,6 @@
 
 namespace scene {
 
-// The bound keys' codes: the platform's one list.
-namespace vk = platform::vk;
-
 inline constexpr float kDistanceStep = 0.02f;  // eye-space units per press of Page Up/Down
 inline constexpr float kSpinStep = 0.01f;      // degrees per frame per press of an arrow
 

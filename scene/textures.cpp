@@ -4,19 +4,23 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bitmap/bitmap.h"
 #include "picture/picture.h"
 #include "scene/gl_variant.h"
+#include "texture/texture_square.h"
 
 namespace scene {
 
 namespace {
+
+constexpr int kSide = texture::kSide;
+using TexelBuffer = std::unique_ptr<std::array<std::uint8_t, texture::kBytes>>;
 
 struct FilterVariant {
   GLint minFilter;
@@ -32,13 +36,14 @@ constexpr FilterVariant kFilterVariants[3] = {
 };
 
 // Buffer row i (texture t) holds image column i and texel j of it (texture s) holds image row
-// j: the texture is the image transposed. Positions outside the image read as white.
-std::vector<std::uint8_t> TransposedTexels(const bitmap::TBitmap& image) {
-  std::vector<std::uint8_t> texels(static_cast<std::size_t>(kTextureSize) * kTextureSize * 3);
-  for (int i = 0; i < kTextureSize; ++i) {
-    for (int j = 0; j < kTextureSize; ++j) {
+// j: the texture is the image transposed. Positions outside the image read as white. On the heap:
+// a texture is more than the page's stack holds.
+TexelBuffer TransposedTexels(const bitmap::TBitmap& image) {
+  TexelBuffer texels = std::make_unique<std::array<std::uint8_t, texture::kBytes>>();
+  for (int i = 0; i < kSide; ++i) {
+    for (int j = 0; j < kSide; ++j) {
       const bitmap::COLORREF color = image.Pixel(i, j);
-      std::uint8_t* texel = &texels[(static_cast<std::size_t>(i) * kTextureSize + j) * 3];
+      std::uint8_t* texel = &(*texels)[(static_cast<std::size_t>(i) * kSide + j) * 3];
       texel[0] = static_cast<std::uint8_t>(color & 0xFF);
       texel[1] = static_cast<std::uint8_t>((color >> 8) & 0xFF);
       texel[2] = static_cast<std::uint8_t>((color >> 16) & 0xFF);
@@ -48,15 +53,13 @@ std::vector<std::uint8_t> TransposedTexels(const bitmap::TBitmap& image) {
 }
 
 // The front face shows s left to right and t bottom to top: buffer row t holds picture row
-// 255 - t, so the picture stands upright there.
-std::vector<std::uint8_t> UprightTexels(const picture::FittedPicture& fitted) {
-  const std::size_t rowBytes = static_cast<std::size_t>(kTextureSize) * 3;
-  std::vector<std::uint8_t> texels(rowBytes * kTextureSize);
-  for (std::size_t t = 0; t < static_cast<std::size_t>(kTextureSize); ++t) {
-    const auto row =
-        fitted.rgb.begin() + static_cast<std::ptrdiff_t>((kTextureSize - 1 - t) * rowBytes);
-    std::copy(row, row + static_cast<std::ptrdiff_t>(rowBytes),
-              texels.begin() + static_cast<std::ptrdiff_t>(t * rowBytes));
+// kSide - 1 - t, so the picture stands upright there.
+TexelBuffer UprightTexels(texture::Texels fitted) {
+  constexpr std::size_t kRowBytes = std::size_t{kSide} * 3;
+  TexelBuffer texels = std::make_unique<std::array<std::uint8_t, texture::kBytes>>();
+  for (std::size_t t = 0; t < std::size_t{kSide}; ++t) {
+    const auto row = fitted.subspan((kSide - 1 - t) * kRowBytes, kRowBytes);
+    std::copy(row.begin(), row.end(), texels->begin() + static_cast<std::ptrdiff_t>(t * kRowBytes));
   }
   return texels;
 }
@@ -67,14 +70,14 @@ bool ContextCurrent() { return glGetString(GL_VERSION) != nullptr; }
 
 // Uploads the three filter variants of one texel buffer into the names already reserved; only the
 // mipmap chain needs the context.
-void UploadTexels(SceneState& state, const std::vector<std::uint8_t>& texels, bool contextCurrent) {
+void UploadTexels(SceneState& state, texture::Texels texels, bool contextCurrent) {
   for (std::size_t n = 0; n < 3; ++n) {
     const FilterVariant& variant = kFilterVariants[n];
     glBindTexture(GL_TEXTURE_2D, state.textureIds[n]);
     if (!variant.mipmapped) {
-      gl_variant::UploadLevel(kTextureSize, texels.data());
+      gl_variant::UploadLevel(kSide, texels.data());
     } else if (contextCurrent) {
-      gl_variant::UploadMipmapped(kTextureSize, texels.data());
+      gl_variant::UploadMipmapped(kSide, texels.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, variant.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, variant.magFilter);
@@ -106,7 +109,7 @@ bitmap::BitmapError LoadCubeTextures(SceneState& state) {
   const LoadingImage image(state);
   const bitmap::BitmapError error = (*image).LoadFromFile(kTextureFileName);
   if (error != bitmap::BitmapError::None) return error;
-  UploadTexels(state, TransposedTexels(*image), contextCurrent);
+  UploadTexels(state, *TransposedTexels(*image), contextCurrent);
   return bitmap::BitmapError::None;
 }
 
@@ -115,12 +118,12 @@ std::string LoadCubeTextures(SceneState& state, const std::string& pictureName) 
   const bool contextCurrent = ContextCurrent();
   const picture::FittedPicture fitted = picture::ReadPicture(pictureName);
   if (fitted.error != picture::PictureError::None) return fitted.reason;
-  UploadTexels(state, UprightTexels(fitted), contextCurrent);
+  UploadTexels(state, *UprightTexels(picture::WholeTexture(fitted)), contextCurrent);
   return {};
 }
 
-void UploadFittedPicture(SceneState& state, const picture::FittedPicture& fitted) {
-  UploadTexels(state, UprightTexels(fitted), ContextCurrent());
+void UploadFittedPicture(SceneState& state, texture::Texels fitted) {
+  UploadTexels(state, *UprightTexels(fitted), ContextCurrent());
 }
 
 }  // namespace scene

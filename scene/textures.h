@@ -7,11 +7,11 @@
 #include "bitmap/bitmap.h"
 #include "picture/picture.h"
 #include "scene/scene_state.h"
+#include "texture/texture_square.h"
 
 namespace scene {
 
 inline constexpr const char* kTextureFileName = "texture1.bmp";
-inline constexpr int kTextureSize = 256;  // texels on a side; the image's top-left corner
 
 // Reserves the three texture names, then builds them from the file. The reader's reason, with the
 // names reserved but empty, when the file cannot be read; any other failure is an exception.
@@ -23,8 +23,9 @@ bitmap::BitmapError LoadCubeTextures(SceneState& state);
 // but empty, when it cannot be shown; empty when the textures were built.
 std::string LoadCubeTextures(SceneState& state, const std::string& pictureName);
 
-// Builds the three textures, already named, from a fitted picture: its top row at the top of the
-// front face. For a picture that replaces the one shown as well.
-void UploadFittedPicture(SceneState& state, const picture::FittedPicture& fitted);
+// Builds the three textures, already named, from a fitted picture's whole texture
+// (picture::WholeTexture): its top row at the top of the front face. For a picture that replaces
+// the one shown as well.
+void UploadFittedPicture(SceneState& state, texture::Texels fitted);
 
 }  // namespace scene

@@ -61,15 +61,4 @@ inline const PictureFormat* FindPictureFormat(std::string_view name) {
   return nullptr;
 }
 
-// The size the viewer fits a picture to: the longer side 256, the proportions kept.
-inline void FittedSize(int width, int height, int& fittedWidth, int& fittedHeight) {
-  const std::int64_t longer = width > height ? width : height;
-  const auto scaled = [&](std::int64_t side) {
-    const std::int64_t fitted = (side * 256 + longer / 2) / longer;
-    return static_cast<int>(fitted > 0 ? fitted : 1);
-  };
-  fittedWidth = scaled(width);
-  fittedHeight = scaled(height);
-}
-
 }  // namespace bench

@@ -17,6 +17,7 @@
 
 #include "bench/pictures/formats.h"
 #include "bench/pictures/photo_scene.h"
+#include "texture/texture_square.h"
 
 namespace bench {
 
@@ -90,7 +91,7 @@ bool Decompress(std::FILE* in, std::uint8_t* row, std::uint64_t& checksum, std::
   info.scale_num = 1;
   info.scale_denom = 8;
   jpeg_calc_output_dimensions(&info);
-  while (info.scale_denom > 1 && std::max(info.output_width, info.output_height) < 256) {
+  while (info.scale_denom > 1 && std::max(info.output_width, info.output_height) < texture::kSide) {
     info.scale_denom /= 2;
     jpeg_calc_output_dimensions(&info);
   }

@@ -16,6 +16,7 @@
 
 #include "bench/pictures/formats.h"
 #include "bench/pictures/photo_scene.h"
+#include "texture/texture_square.h"
 
 namespace bench {
 
@@ -65,12 +66,10 @@ bool DecodeWebpFloor(const std::filesystem::path& file, std::uint64_t& checksum,
     error = "cannot read " + file.string() + " as WebP";
     return false;
   }
-  int fittedWidth = 0;
-  int fittedHeight = 0;
-  FittedSize(config.input.width, config.input.height, fittedWidth, fittedHeight);
+  const texture::Size fitted = texture::FittedSize(config.input.width, config.input.height);
   config.options.use_scaling = 1;
-  config.options.scaled_width = fittedWidth;
-  config.options.scaled_height = fittedHeight;
+  config.options.scaled_width = fitted.width;
+  config.options.scaled_height = fitted.height;
   config.output.colorspace = MODE_RGB;
   const VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config);
   if (status != VP8_STATUS_OK) {

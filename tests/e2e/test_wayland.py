@@ -142,6 +142,8 @@ class TestNativeClient:
             def app_ids():
                 return re.findall(r'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', heard.read_text())
             wait_until(app_ids, "the viewer's toplevel to set its app_id", 20)
+            # Escape reaches it once it is active and drawing, not as soon as it asks for a name.
+            desktop.frames(compositor.window).wait_frames(10, "the first frames")
             compositor.key("Escape")
             assert viewer.wait_exit() == 0
             assert set(app_ids()) == {"texcube"}

@@ -16,7 +16,7 @@ using platform::EventKind;
 using testing_support::FormMainOnDisplay;
 using testing_support::Rgb;
 using testing_support::WithoutTexture;
-namespace vk = scene::vk;
+namespace vk = keys::vk;
 
 void Press(std::uint16_t key) { FormMain->Dispatch(Event{EventKind::KeyDown, key}); }
 

@@ -22,7 +22,7 @@ namespace {
 
 using testing_support::FormMainOnDisplay;
 using testing_support::Rgb;
-namespace vk = scene::vk;
+namespace vk = keys::vk;
 
 using Weight = expected::FaceWeight;
 using Probe = expected::FaceProbe;
@@ -32,8 +32,8 @@ constexpr int kBlue = 0x40;
 // Filters, perspective interpolation and one pixel of rounding in the probe's place.
 constexpr int kTolerance = 10;
 
-int Mix(Weight w, int own, int far) {
-  return std::min(255, static_cast<int>(std::lround(w.own * own + w.far * far)));
+int Mix(Weight w, int own, int behind) {
+  return std::min(255, static_cast<int>(std::lround(w.own * own + w.behind * behind)));
 }
 
 // setting ("plain", "lit", "blended", "lit+blended"), filter index

@@ -53,7 +53,7 @@ std::vector<std::vector<FedBackVertex>> Polygons(const std::vector<GLfloat>& buf
 class FixedLighting : public FormMainOnDisplay {};
 
 TEST_F(FixedLighting, GivesEachVertexOfTheCubePassTheColourMesasPipelineGives) {
-  scene::ApplyKey(*FormMain, scene::vk::F1);  // lighting on
+  scene::ApplyKey(*FormMain, keys::vk::F1);  // lighting on
   // Wide enough that nothing is clipped, which would make vertices of its own in feedback; the
   // projection plays no part in lighting.
   glMatrixMode(GL_PROJECTION);

@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "GLmain.h"
 #include "expected_startup.h"
+#include "form/GLmain.h"
 #include "platform/application.h"
-#include "platform/sdl/sdl_platform.h"
 #include "scene/controls.h"
 #include "scene/frame.h"
+#include "sdl/sdl_platform.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/forwarding_platform.h"
 #include "tests/support/gl_call_log.h"
@@ -40,7 +40,7 @@ using platform::PIXELFORMATDESCRIPTOR;
 using testing_support::gl_call_log::Append;
 using testing_support::gl_call_log::Number;
 using testing_support::gl_call_log::RecordInto;
-namespace vk = scene::vk;
+namespace vk = keys::vk;
 
 // --- the tables -------------------------------------------------------------------------------
 // $tex0..$tex2 stand for the three texture names, $bound for the one a pass must bind, $z and

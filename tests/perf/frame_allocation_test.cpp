@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, FrameAllocations,
     ::testing::Values(Setting{"Still", {}},
                       Setting{"SpinningLitBlendedMipmapped",
-                              {scene::vk::F1, scene::vk::F3, scene::vk::F2, scene::vk::F2,
-                               scene::vk::Right, scene::vk::Down}}),
+                              {keys::vk::F1, keys::vk::F3, keys::vk::F2, keys::vk::F2,
+                               keys::vk::Right, keys::vk::Down}}),
     [](const ::testing::TestParamInfo<Setting>& param) { return param.param.name; });
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GLmain.h"
+#include "form/GLmain.h"
 #include "platform/application.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/texture_dir.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "GLmain.h"
 #include "expected_viewer.h"
+#include "form/GLmain.h"
 #include "platform/application.h"
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 #include "tests/support/recording_platform.h"
 #include "tests/support/texture_dir.h"
 

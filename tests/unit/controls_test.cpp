@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "GLmain.h"
+#include "form/GLmain.h"
 #include "tests/support/form_main_fixture.h"
 
 namespace {
@@ -16,7 +16,7 @@ using platform::Event;
 using platform::EventKind;
 using platform::ShiftState;
 using testing_support::FormMainOnFake;
-namespace vk = scene::vk;
+namespace vk = keys::vk;
 
 struct Snapshot {
   std::int32_t filterIndex, lightingOn, blendingOn;

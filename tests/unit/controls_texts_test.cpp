@@ -20,8 +20,8 @@
 
 #include "desktop/controls_text.h"
 #include "picture/picture_kinds.h"
-#include "platform/web/web_keys.h"
 #include "scene/bindings.h"
+#include "web/web_keys.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ struct Button {
 
 std::vector<Button> PageButtons() {
   const std::string controls =
-      Element(SourceFile("platform/web/shell.html"), "<div id=\"controls\"", "</div>");
+      Element(SourceFile("web/shell.html"), "<div id=\"controls\"", "</div>");
   std::vector<Button> buttons;
   const std::regex button("<button\\b([^>]*)>([^<]*)</button>");
   for (std::sregex_iterator it(controls.begin(), controls.end(), button), end; it != end; ++it) {
@@ -115,7 +115,7 @@ TEST(PageControls, EachButtonSendsTheKeyOfTheRowItIsNamedByAndSaysItsWords) {
 
 TEST(PageControls, TheChooserIsTheDropsButton) {
   const std::string chooser =
-      Element(SourceFile("platform/web/shell.html"), "<label class=\"chooser\"", "<input");
+      Element(SourceFile("web/shell.html"), "<label class=\"chooser\"", "<input");
   const std::string label = chooser.substr(chooser.find('>') + 1);
   const auto rows = scene::Bindings();
   const auto drop = std::find_if(rows.begin(), rows.end(), [](const scene::Binding& row) {
@@ -126,7 +126,7 @@ TEST(PageControls, TheChooserIsTheDropsButton) {
 }
 
 TEST(PageControls, TheLineOfKeysNamesEveryBoundKeyAndNoOther) {
-  const std::string line = Element(SourceFile("platform/web/shell.html"), "<p id=\"keys\"", "</p>");
+  const std::string line = Element(SourceFile("web/shell.html"), "<p id=\"keys\"", "</p>");
   std::set<std::string> named;
   const std::regex kbd("<kbd>([^<]*)</kbd>");
   for (std::sregex_iterator it(line.begin(), line.end(), kbd), end; it != end; ++it) {

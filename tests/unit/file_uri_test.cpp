@@ -1,5 +1,5 @@
 // The chooser's answer, a URI, as the path the viewer reads: only a file of this computer.
-#include "platform/sdl/file_uri.h"
+#include "sdl/file_uri.h"
 
 #include <gtest/gtest.h>
 

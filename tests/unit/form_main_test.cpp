@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "GLmain.h"
 #include "expected_startup.h"
 #include "expected_viewer.h"
+#include "form/GLmain.h"
 #include "scene/cube.h"
 #include "scene/projection.h"
 #include "tests/support/form_main_fixture.h"

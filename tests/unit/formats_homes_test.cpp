@@ -66,7 +66,7 @@ TEST(WindowsInstaller, OpensWithTheExtensionsOfTheFormatsRead) {
 // The page's file handlers: each MIME type the page reads, in the order it names them, with the
 // registered extensions of its format.
 TEST(PageManifest, HandlesTheFormatsThePageReads) {
-  const std::string manifest = SourceFile("platform/web/manifest.webmanifest.in");
+  const std::string manifest = SourceFile("web/manifest.webmanifest.in");
   std::vector<std::pair<std::string, std::string>> listed;
   const std::regex entry("\"(image/[a-z]+)\": \\[([^\\]]*)\\]");
   for (auto it = std::sregex_iterator(manifest.begin(), manifest.end(), entry);
@@ -89,7 +89,7 @@ TEST(PageManifest, HandlesTheFormatsThePageReads) {
 // The page's chooser accepts the MIME types and registered extensions of what the page reads.
 TEST(PageChooser, AcceptsTheFormatsThePageReads) {
   const std::vector<std::string> accepts =
-      Matches(SourceFile("platform/web/shell.html"), "id=\"picture\" accept=\"([^\"]*)\"");
+      Matches(SourceFile("web/shell.html"), "id=\"picture\" accept=\"([^\"]*)\"");
   ASSERT_EQ(accepts.size(), 1u);
   std::set<std::string> listed;
   std::istringstream items(accepts[0]);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "GLmain.h"
+#include "form/GLmain.h"
 #include "tests/support/form_main_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "GLmain.h"
+#include "form/GLmain.h"
 #include "scene/controls.h"
 #include "tests/support/form_main_fixture.h"
 
@@ -22,7 +22,7 @@ using testing_support::FormMainOnFake;
 
 // The README's promise: a drag turns the cube half a degree for each pixel the pointer moves.
 constexpr float kDegreesPerPixel = 0.5f;
-namespace vk = scene::vk;
+namespace vk = keys::vk;
 
 struct Snapshot {
   float angleX, angleY, spinX, spinY, zOffset;

@@ -12,7 +12,7 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 #include "tests/support/sdl_dummy.h"
 
 namespace {

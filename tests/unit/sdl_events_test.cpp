@@ -2,7 +2,7 @@
 // event pushed is taken as the platform event the handlers get (which window, keys and their
 // modifiers, buttons, the wheel's direction, drops and their names), and pointer positions are
 // scaled to drawable pixels.
-#include "platform/sdl/sdl_events.h"
+#include "sdl/sdl_events.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 #include "keys/virtual_keys.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 #include "tests/support/sdl_dummy.h"
 
 namespace {
@@ -91,11 +91,11 @@ class SdlEvents : public ::testing::Test {
 TEST_F(SdlEvents, KeysComeAsVirtualKeysWithTheirModifiersAndOnlyForTheWindow) {
   const Event f1 = Taken(Key(SDLK_F1, KMOD_LSHIFT | KMOD_RALT, id));
   EXPECT_EQ(f1.kind, EventKind::KeyDown);
-  EXPECT_EQ(f1.key, platform::vk::F1);
+  EXPECT_EQ(f1.key, keys::vk::F1);
   EXPECT_EQ(f1.shift, (platform::ShiftState{.shift = true, .ctrl = false, .alt = true}));
 
   const Event pageDown = Taken(Key(SDLK_PAGEDOWN, KMOD_LCTRL, id));
-  EXPECT_EQ(pageDown.key, platform::vk::Next);
+  EXPECT_EQ(pageDown.key, keys::vk::Next);
   EXPECT_EQ(pageDown.shift, (platform::ShiftState{.shift = false, .ctrl = true, .alt = false}));
 
   EXPECT_EQ(Taken(Key(SDLK_F1, 0, id + 1)).kind, EventKind::Other) << "another window's key";

@@ -1,6 +1,6 @@
 // The SDL backend's key table: every key the viewer binds, letters and digits, and a key the
 // table does not know.
-#include "platform/sdl/sdl_keys.h"
+#include "sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-namespace vk = platform::vk;
+namespace vk = keys::vk;
 using platform::sdl::VirtualKeyFor;
 
 TEST(VirtualKeyFor, MapsEveryBoundKeyLettersAndDigits) {

@@ -1,5 +1,5 @@
 // The choice of SDL video driver from the environment, with the Wayland check stubbed.
-#include "platform/sdl/video_driver.h"
+#include "sdl/video_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The browser's key names against the virtual-key codes: the bound keys arrive as the same codes
 // the desktop sends and are kept from the browser; its own keys (reload, tools) stay its own.
-#include "platform/web/web_keys.h"
+#include "web/web_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-namespace vk = platform::vk;
+namespace vk = keys::vk;
 using platform::web::WebKeyFor;
 
 struct Case {

@@ -1,6 +1,6 @@
 // The browser's wheel and touches against the platform's pointer events: notches in whole steps
 // whatever unit the browser counts in, one finger as a drag, two as the wheel.
-#include "platform/web/web_pointer.h"
+#include "web/web_pointer.h"
 
 #include <gtest/gtest.h>
 

@@ -128,8 +128,8 @@ test('a new build is a new worker: after a reload the new page is the one shown,
   writeFileSync(script, `${readFileSync(script, 'utf8')}\nwindow.texcubeRebuilt = true;\n`);
   const worker = join(folder, 'sw.js');
   const before = readFileSync(worker, 'utf8');
-  execFileSync('cmake', [`-DPAGE=${folder}`, `-DTEMPLATE=${join(project, 'platform', 'web', 'service-worker.js.in')}`,
-    '-P', join(project, 'platform', 'web', 'stamp_worker.cmake')]);
+  execFileSync('cmake', [`-DPAGE=${folder}`, `-DTEMPLATE=${join(project, 'web', 'service-worker.js.in')}`,
+    '-P', join(project, 'web', 'stamp_worker.cmake')]);
   assert.notEqual(readFileSync(worker, 'utf8'), before, 'the worker is the same after the page changed');
 
   await page.reload();

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/sdl/system_file_dialog.h"
+#include "sdl/system_file_dialog.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
