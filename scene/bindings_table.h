@@ -21,8 +21,8 @@ inline constexpr std::uint16_t kNoKey = 0;
 inline constexpr KeyEffect kNone = KeyEffect::None;
 
 inline constexpr std::array kBindings{
-    Binding{Input::Key, keys::vk::Escape, "Escape", "closes the viewer", "so do the close box and Alt+F4",
-            "End", Where::Everywhere, nullptr, KeyEffect::Close},
+    Binding{Input::Key, keys::vk::Escape, "Escape", "closes the viewer",
+            "so do the close box and Alt+F4", "End", Where::Everywhere, nullptr, KeyEffect::Close},
     Binding{Input::Key, keys::vk::F1, "F1", "switches lighting on or off",
             "one white light, behind the eye", "Light", Where::Everywhere, actions::ToggleLighting,
             kNone},
