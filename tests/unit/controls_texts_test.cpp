@@ -21,19 +21,12 @@
 #include "desktop/controls_text.h"
 #include "picture/picture_kinds.h"
 #include "scene/bindings.h"
+#include "tests/support/source_file.h"
 #include "web/web_keys.h"
 
 namespace {
 
-std::string SourceFile(const std::string& name) {
-  const char* root = std::getenv("SOURCE_DIR");
-  EXPECT_NE(root, nullptr) << "SOURCE_DIR names the source tree";
-  std::ifstream in(std::string(root == nullptr ? "." : root) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read " << name;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::SourceFile;
 
 // The part of `html` from the first match of `open` to the next `close`.
 std::string Element(const std::string& html, const std::string& open, const std::string& close) {

@@ -15,18 +15,11 @@
 #include <vector>
 
 #include "picture/formats.h"
+#include "tests/support/source_file.h"
 
 namespace {
 
-std::string SourceFile(const std::string& name) {
-  const char* root = std::getenv("SOURCE_DIR");
-  EXPECT_NE(root, nullptr) << "SOURCE_DIR names the source tree";
-  std::ifstream in(std::string(root == nullptr ? "." : root) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read " << name;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::SourceFile;
 
 // Every match of `pattern`'s first group in `text`.
 std::vector<std::string> Matches(const std::string& text, const std::string& pattern) {
