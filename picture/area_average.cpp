@@ -1,9 +1,9 @@
-// Area averaging into the fitted size; see area_average.h. Sums are kept premultiplied by alpha,
-// so that laying the average over white is laying each pixel over white, averaged.
+// Area averaging into the fitted size in linear light; see area_average.h. Sums are kept weighed by
+// alpha, so that laying the average over white is laying each pixel over white, averaged, and
+// colour under full transparency counts for nothing.
 #include "picture/area_average.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -51,11 +51,13 @@ std::vector<AreaAverage::Span> AreaAverage::Spans(int source, int fitted) {
   return spans;
 }
 
-AreaAverage::AreaAverage(int sourceWidth, int sourceHeight, int fittedWidth, int fittedHeight)
+AreaAverage::AreaAverage(int sourceWidth, int sourceHeight, int fittedWidth, int fittedHeight,
+                         const TransferCurve& curve)
     : sourceWidth_(sourceWidth),
       sourceHeight_(sourceHeight),
       fittedWidth_(fittedWidth),
-      fittedHeight_(fittedHeight) {
+      fittedHeight_(fittedHeight),
+      curve_(curve) {
   Covers(sourceWidth, fittedWidth, columns_, columnShares_);
   if (sourceWidth >= fittedWidth) spans_ = Spans(sourceWidth, fittedWidth);
   Covers(sourceHeight, fittedHeight, rows_, rowShares_);
@@ -65,18 +67,23 @@ AreaAverage::AreaAverage(int sourceWidth, int sourceHeight, int fittedWidth, int
 
 namespace {
 
-// One row into the fitted columns; templated on the layout so that the inner loop has no test.
-template <int kChannels>
-void SumRow(const std::uint8_t* row, int first, int step, int width, const auto& columns,
-            const std::vector<float>& shares, float* out) {
+// A sample type's alpha at full opacity.
+template <typename Sample>
+constexpr float kOpaque = sizeof(Sample) == 1 ? 255.0F : 65535.0F;
+
+// One row into the fitted columns, each sample in linear light by the curve's table; templated on
+// the layout so that the inner loop has no test.
+template <typename Sample, int kChannels>
+void SumRow(const Sample* row, int first, int step, int width, const auto& columns,
+            const std::vector<float>& shares, const float* linear, float* out) {
   for (int x = first; x < width; x += step) {
-    const std::uint8_t* p = row + static_cast<std::size_t>(x) * kChannels;
-    float r = p[0];
-    float g = p[1];
-    float b = p[2];
+    const Sample* p = row + static_cast<std::size_t>(x) * kChannels;
+    float r = linear[p[0]];
+    float g = linear[p[1]];
+    float b = linear[p[2]];
     float a = 1.0F;
     if constexpr (kChannels == 4) {
-      a = static_cast<float>(p[3]) * (1.0F / 255.0F);
+      a = static_cast<float>(p[3]) * (1.0F / kOpaque<Sample>);
       r *= a;
       g *= a;
       b *= a;
@@ -95,43 +102,46 @@ void SumRow(const std::uint8_t* row, int first, int step, int width, const auto&
 }
 
 // One row into the fitted columns when shrinking, every pixel taken: each column's whole pixels
-// summed as integers, the two it cuts weighed by their shares.
-template <int kChannels>
-void SumSpans(const std::uint8_t* row, int width, const auto& spans, float* out) {
+// summed without weights, the two it cuts weighed by their shares.
+template <typename Sample, int kChannels>
+void SumSpans(const Sample* row, int width, const auto& spans, const float* linear, float* out) {
   const auto pixel = [&](int x, float share, float* sum) {
     if (share == 0.0F || x < 0 || x >= width) return;
-    const std::uint8_t* p = row + static_cast<std::size_t>(x) * kChannels;
-    const float a = kChannels == 4 ? static_cast<float>(p[3]) * (1.0F / 255.0F) : 1.0F;
-    for (int c = 0; c < 3; ++c) sum[c] += share * a * static_cast<float>(p[c]);
+    const Sample* p = row + static_cast<std::size_t>(x) * kChannels;
+    const float a =
+        kChannels == 4 ? static_cast<float>(p[kChannels - 1]) * (1.0F / kOpaque<Sample>) : 1.0F;
+    for (int c = 0; c < 3; ++c) sum[c] += share * a * linear[p[c]];
     sum[3] += share * a;
   };
   for (const auto& span : spans) {
-    std::uint64_t r = 0;
-    std::uint64_t g = 0;
-    std::uint64_t b = 0;
-    std::uint64_t a = 0;
-    const std::uint8_t* p = row + static_cast<std::size_t>(span.begin) * kChannels;
+    float r = 0.0F;
+    float g = 0.0F;
+    float b = 0.0F;
+    float a = 0.0F;
+    const Sample* p = row + static_cast<std::size_t>(span.begin) * kChannels;
     for (int x = span.begin; x < span.end; ++x, p += kChannels) {
       if constexpr (kChannels == 4) {
-        r += std::uint64_t{p[0]} * p[3];
-        g += std::uint64_t{p[1]} * p[3];
-        b += std::uint64_t{p[2]} * p[3];
-        a += p[3];
+        const auto alpha = static_cast<float>(p[3]);
+        r += alpha * linear[p[0]];
+        g += alpha * linear[p[1]];
+        b += alpha * linear[p[2]];
+        a += alpha;
       } else {
-        r += p[0];
-        g += p[1];
-        b += p[2];
+        r += linear[p[0]];
+        g += linear[p[1]];
+        b += linear[p[2]];
       }
     }
     if constexpr (kChannels == 4) {
-      out[0] = static_cast<float>(static_cast<double>(r) / 255.0);
-      out[1] = static_cast<float>(static_cast<double>(g) / 255.0);
-      out[2] = static_cast<float>(static_cast<double>(b) / 255.0);
-      out[3] = static_cast<float>(static_cast<double>(a) / 255.0);
+      constexpr float kScale = 1.0F / kOpaque<Sample>;
+      out[0] = r * kScale;
+      out[1] = g * kScale;
+      out[2] = b * kScale;
+      out[3] = a * kScale;
     } else {
-      out[0] = static_cast<float>(r);
-      out[1] = static_cast<float>(g);
-      out[2] = static_cast<float>(b);
+      out[0] = r;
+      out[1] = g;
+      out[2] = b;
       out[3] = static_cast<float>(span.end - span.begin);
     }
     pixel(span.begin - 1, span.leftShare, out);
@@ -140,26 +150,41 @@ void SumSpans(const std::uint8_t* row, int width, const auto& spans, float* out)
   }
 }
 
+const float* LinearTable(const TransferCurve& curve, const std::uint8_t* /*row*/) {
+  return curve.Linear8();
+}
+const float* LinearTable(const TransferCurve& curve, const std::uint16_t* /*row*/) {
+  return curve.Linear16();
+}
+
 }  // namespace
 
-void AreaAverage::SumIntoRow(const std::uint8_t* row, int channels, int first, int step) {
+template <typename Sample>
+void AreaAverage::SumIntoRow(const Sample* row, int channels, int first, int step) {
+  const float* linear = LinearTable(curve_, row);
   if (step == 1 && first == 0 && !spans_.empty()) {
     if (channels == 4) {
-      SumSpans<4>(row, sourceWidth_, spans_, row_.data());
+      SumSpans<Sample, 4>(row, sourceWidth_, spans_, linear, row_.data());
     } else {
-      SumSpans<3>(row, sourceWidth_, spans_, row_.data());
+      SumSpans<Sample, 3>(row, sourceWidth_, spans_, linear, row_.data());
     }
     return;
   }
   std::fill(row_.begin(), row_.end(), 0.0F);
   if (channels == 4) {
-    SumRow<4>(row, first, step, sourceWidth_, columns_, columnShares_, row_.data());
+    SumRow<Sample, 4>(row, first, step, sourceWidth_, columns_, columnShares_, linear, row_.data());
   } else {
-    SumRow<3>(row, first, step, sourceWidth_, columns_, columnShares_, row_.data());
+    SumRow<Sample, 3>(row, first, step, sourceWidth_, columns_, columnShares_, linear, row_.data());
   }
 }
 
 void AreaAverage::AddRow(int y, const std::uint8_t* row, int channels, int first, int step) {
+  if (y < 0 || y >= sourceHeight_) return;
+  SumIntoRow(row, channels, first, step);
+  AddSummedRow(y);
+}
+
+void AreaAverage::AddRow(int y, const std::uint16_t* row, int channels, int first, int step) {
   if (y < 0 || y >= sourceHeight_) return;
   SumIntoRow(row, channels, first, step);
   AddSummedRow(y);
@@ -190,11 +215,9 @@ std::vector<std::uint8_t> AreaAverage::OverWhite() const {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(fittedWidth_) * fittedHeight_ * 3);
   for (std::size_t pixel = 0; pixel < rgb.size() / 3; ++pixel) {
     const double* sum = &sums_[pixel * 4];
-    const double white = 255.0 * std::max(0.0, area - sum[3]);
-    for (int c = 0; c < 3; ++c) {
-      const double value = std::round((sum[c] + white) / area);
-      rgb[pixel * 3 + c] = static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
-    }
+    // White is 1 in linear light, over whatever share of the area is transparent.
+    const double white = std::max(0.0, area - sum[3]);
+    for (int c = 0; c < 3; ++c) rgb[pixel * 3 + c] = EncodeSrgb((sum[c] + white) / area);
   }
   return rgb;
 }

@@ -58,10 +58,15 @@ Shrunk DecodePng(Stream& stream, const Limits& limits) {
   const bool alpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
                      header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
   spng_trns seeThrough{};
-  const int channels = alpha || spng_get_trns(png, &seeThrough) == 0 ? 4 : 3;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * channels);
-  if (spng_decode_image(png, nullptr, 0, channels == 4 ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8,
-                        SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0) {
+  // 16-bit samples are averaged at their precision; the library hands them only with alpha.
+  const bool deep = header.bit_depth == 16;
+  const int channels = deep || alpha || spng_get_trns(png, &seeThrough) == 0 ? 4 : 3;
+  const int format = deep ? SPNG_FMT_RGBA16 : channels == 4 ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
+  std::vector<std::uint8_t> row(deep ? 0 : static_cast<std::size_t>(width) * channels);
+  std::vector<std::uint16_t> deepRow(deep ? static_cast<std::size_t>(width) * channels : 0);
+  void* const decoded = deep ? static_cast<void*>(deepRow.data()) : row.data();
+  const std::size_t rowBytes = deep ? deepRow.size() * 2 : row.size();
+  if (spng_decode_image(png, nullptr, 0, format, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0) {
     return Refusal(stream.Damage());
   }
   const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
@@ -69,11 +74,16 @@ Shrunk DecodePng(Stream& stream, const Limits& limits) {
   do {
     spng_row_info where{};
     if (spng_get_row_info(png, &where) != 0) return Refusal(stream.Damage());
-    status = spng_decode_row(png, row.data(), row.size());
+    status = spng_decode_row(png, decoded, rowBytes);
     if (status != 0 && status != SPNG_EOI) return Refusal(stream.Damage());
     const auto& columns = kPassColumns[interlaced ? where.pass : 6];
-    average.AddRow(static_cast<int>(where.row_num), row.data(), channels, columns.first,
-                   columns.step);
+    if (deep) {
+      average.AddRow(static_cast<int>(where.row_num), deepRow.data(), channels, columns.first,
+                     columns.step);
+    } else {
+      average.AddRow(static_cast<int>(where.row_num), row.data(), channels, columns.first,
+                     columns.step);
+    }
   } while (status == 0);
   shrunk.rgb = average.OverWhite();
   return shrunk;

@@ -1,6 +1,7 @@
-// WebP through libwebp's incremental decoder: fed the file a piece at a time, it decodes a larger
-// picture straight to the fitted size (its own area-averaging scaler), so that only the fitted
-// picture is made.
+// WebP through libwebp's incremental decoder: fed the file a piece at a time, it decodes the
+// picture at its own size, and each row is averaged in as soon as it is decoded. The library's own
+// scaler would cost less memory, but it averages the encoded codes, and a lossy picture's colour
+// apart from its alpha, so that colour hidden under full transparency would bleed into the edges.
 #include <webp/decode.h>
 
 #include <cstddef>
@@ -54,31 +55,38 @@ Shrunk DecodeWebp(Stream& stream, const Limits& limits) {
     return Refusal(error);
   }
   Shrunk shrunk;
-  FittedSize(config.input.width, config.input.height, shrunk.width, shrunk.height);
-  // Shrunk by the library; a picture smaller than the square is enlarged as every other format is.
-  const bool shrinks = shrunk.width < config.input.width;
-  config.options.use_scaling = shrinks ? 1 : 0;
-  config.options.scaled_width = shrunk.width;
-  config.options.scaled_height = shrunk.height;
+  const int width = config.input.width;
+  const int height = config.input.height;
+  FittedSize(width, height, shrunk.width, shrunk.height);
+  // Alpha not premultiplied: the average weighs each pixel's light by it.
   config.output.colorspace = MODE_RGBA;
   const Incremental decoder(config);
   if (decoder.get() == nullptr) return Refusal(PictureError::OutOfMemory);
+  AreaAverage average(width, height, shrunk.width, shrunk.height);
+  int averaged = 0;  // rows averaged in so far
+  const auto averageDecodedRows = [&] {
+    int decoded = 0;
+    int stride = 0;
+    const std::uint8_t* rgba = WebPIDecGetRGB(decoder.get(), &decoded, nullptr, nullptr, &stride);
+    if (rgba == nullptr) return;
+    for (; averaged < decoded; ++averaged) {
+      average.AddRow(averaged, rgba + static_cast<std::ptrdiff_t>(averaged) * stride, 4);
+    }
+  };
   std::size_t read = first;
   VP8StatusCode status = VP8_STATUS_SUSPENDED;
   while (read > 0 && status == VP8_STATUS_SUSPENDED) {
     status = WebPIAppend(decoder.get(), piece.data(), read);
-    if (status == VP8_STATUS_SUSPENDED) read = stream.Read(piece);
+    if (status == VP8_STATUS_SUSPENDED) {
+      averageDecodedRows();
+      read = stream.Read(piece);
+    }
   }
   if (status == VP8_STATUS_OUT_OF_MEMORY) return Refusal(PictureError::OutOfMemory);
   if (status == VP8_STATUS_UNSUPPORTED_FEATURE) return Refusal(PictureError::UnknownFormat);
   if (status != VP8_STATUS_OK) return Refusal(stream.Damage());
-  const WebPRGBABuffer& out = config.output.u.RGBA;
-  const int width = config.output.width;
-  const int height = config.output.height;
-  AreaAverage average(width, height, shrunk.width, shrunk.height);
-  for (int y = 0; y < height; ++y) {
-    average.AddRow(y, out.rgba + static_cast<std::ptrdiff_t>(y) * out.stride, 4);
-  }
+  averageDecodedRows();
+  if (averaged != height) return Refusal(stream.Damage());
   shrunk.rgb = average.OverWhite();
   return shrunk;
 }

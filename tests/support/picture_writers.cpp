@@ -70,15 +70,40 @@ Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba, const Jpeg
   return out;
 }
 
-Bytes Webp(int width, int height, std::span<const std::uint8_t> rgba, bool lossless, int quality) {
-  std::uint8_t* output = nullptr;
-  const std::size_t size =
-      lossless ? WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &output)
-               : WebPEncodeRGBA(rgba.data(), width, height, width * 4, static_cast<float>(quality),
-                                &output);
-  if (size == 0) throw std::runtime_error("libwebp wrote nothing");
-  Bytes out(output, output + size);
-  WebPFree(output);
+Bytes Webp(int width, int height, std::span<const std::uint8_t> rgba, bool lossless, int quality,
+           bool keepHidden) {
+  if (!keepHidden) {
+    std::uint8_t* output = nullptr;
+    const std::size_t size =
+        lossless ? WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &output)
+                 : WebPEncodeRGBA(rgba.data(), width, height, width * 4,
+                                  static_cast<float>(quality), &output);
+    if (size == 0) throw std::runtime_error("libwebp wrote nothing");
+    Bytes out(output, output + size);
+    WebPFree(output);
+    return out;
+  }
+  WebPConfig config;
+  WebPPicture picture;
+  if (WebPConfigInit(&config) == 0 || WebPPictureInit(&picture) == 0) {
+    throw std::runtime_error("libwebp's encoder would not start");
+  }
+  config.lossless = lossless ? 1 : 0;
+  config.quality = static_cast<float>(quality);
+  config.exact = 1;
+  picture.use_argb = 1;
+  picture.width = width;
+  picture.height = height;
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  const bool written = WebPPictureImportRGBA(&picture, rgba.data(), width * 4) != 0 &&
+                       WebPEncode(&config, &picture) != 0;
+  WebPPictureFree(&picture);
+  Bytes out(writer.mem, writer.mem + (written ? writer.size : 0));
+  WebPMemoryWriterClear(&writer);
+  if (out.empty()) throw std::runtime_error("libwebp wrote nothing");
   return out;
 }
 

@@ -21,9 +21,10 @@ struct JpegOptions {
 Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba,
            const JpegOptions& options = {});
 
-// Lossless keeps every pixel; lossy at `quality`.
+// Lossless keeps every pixel; lossy at `quality`. `keepHidden` keeps the colour under full
+// transparency as given (the encoder otherwise smooths it away to save bytes).
 Bytes Webp(int width, int height, std::span<const std::uint8_t> rgba, bool lossless,
-           int quality = 90);
+           int quality = 90, bool keepHidden = false);
 
 enum class HeifCodec { Hevc, Av1 };
 // `orientation` is written as the file's own rotation and mirror (Exif's values, 1 to 8): the

@@ -3,9 +3,11 @@
 #include "picture/picture.h"
 
 #include <gtest/gtest.h>
+#include <webp/decode.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -326,19 +328,63 @@ TEST(FittingDetail, AHeicIsTurnedAsItsTransformsSay) {
 }
 #endif
 
-// A one-pixel checkerboard halved averages to grey: every source pixel counts, none is picked.
-TEST(FittingDetail, ShrinkingAveragesTheArea) {
-  const FittedPicture fitted = FitPicture(Png(512, 512, [](int x, int y) {
-    const int v = (x + y) % 2 == 0 ? 0 : 255;
-    return Rgba{v, v, v};
-  }));
-  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
-  for (const auto& [x, y] : {std::pair{0, 0}, {100, 37}, {255, 255}}) {
-    EXPECT_TRUE(Near(At(fitted, x, y), Rgba{128, 128, 128}, 2)) << At(fitted, x, y);
+// sRGB's curve by its definition, for the expected values: an 8-bit code (or a fraction of one) to
+// linear light, and linear light to the code it encodes as, unrounded.
+double Linear(double code) {
+  const double v = code / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double EncodedExactly(double linear) {
+  const double v = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+  return 255.0 * v;
+}
+int Encoded(double linear) { return static_cast<int>(std::lround(EncodedExactly(linear))); }
+
+// One-pixel black and white detail halved or quartered is half the light, not half the code:
+// every source pixel counts, none is picked, and the average is taken in light.
+TEST(FittingDetail, FineDetailIsAveragedInLight) {
+  const int halfLight = Encoded(0.5);  // 188
+  const struct {
+    const char* name;
+    Painter paint;
+  } patterns[] = {
+      {"columns",
+       [](int x, int) {
+         return x % 2 == 0 ? Rgba{0, 0, 0} : kWhite;
+       }},
+      {"rows",
+       [](int, int y) {
+         return y % 2 == 0 ? kWhite : Rgba{0, 0, 0};
+       }},
+      {"checkerboard",
+       [](int x, int y) {
+         return (x + y) % 2 == 0 ? Rgba{0, 0, 0} : kWhite;
+       }},
+  };
+  const struct {
+    const char* name;
+    Encoder encode;
+  } formats[] = {{"png", Png},
+                 {"png_interlaced", InterlacedPng},
+                 {"bmp", Bmp},
+                 {"gif", Gif},
+                 {"webp_lossless", WebpLossless}};
+  for (const auto& format : formats) {
+    for (const auto& pattern : patterns) {
+      for (const int side : {512, 1024}) {
+        SCOPED_TRACE(std::string(format.name) + " " + pattern.name + " " + std::to_string(side));
+        const FittedPicture fitted = FitPicture(format.encode(side, side, pattern.paint));
+        ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+        for (const auto& [x, y] : {std::pair{0, 0}, {100, 37}, {128, 128}, {255, 255}}) {
+          EXPECT_TRUE(Near(At(fitted, x, y), Rgba{halfLight, halfLight, halfLight}, 2))
+              << At(fitted, x, y);
+        }
+      }
+    }
   }
 }
 
-// Transparency is laid over the white around the picture, in every format that has it.
+// Transparency is laid over the white around the picture in light, in every format that has it.
 TEST(FittingDetail, TransparencyShowsWhite) {
   const Painter halfSeeThrough = [](int x, int /*y*/) {
     return x < 128 ? Rgba{255, 0, 0, 0} : Rgba{255, 0, 0, 128};
@@ -346,6 +392,9 @@ TEST(FittingDetail, TransparencyShowsWhite) {
   const Painter seeThroughOrNot = [](int x, int /*y*/) {
     return x < 128 ? Rgba{0, 0, 255, 0} : Rgba{255, 0, 0, 255};
   };
+  // Red at alpha 128 over white: full red light, and white's share of green and blue.
+  const int whiteShare = Encoded(1.0 - 128.0 / 255.0);
+  const Rgba halfRed{255, whiteShare, whiteShare};
   struct Case {
     const char* name;
     Encoder encode;
@@ -354,14 +403,14 @@ TEST(FittingDetail, TransparencyShowsWhite) {
     int tolerance;
   };
   std::vector<Case> cases = {
-      {"png", Png, halfSeeThrough, {255, 127, 127}, 1},
-      {"webp_lossless", WebpLossless, halfSeeThrough, {255, 127, 127}, 1},
-      {"webp_lossy", WebpLossy, halfSeeThrough, {255, 127, 127}, 24},
+      {"png", Png, halfSeeThrough, halfRed, 1},
+      {"webp_lossless", WebpLossless, halfSeeThrough, halfRed, 1},
+      {"webp_lossy", WebpLossy, halfSeeThrough, halfRed, 24},
       {"gif", Gif, seeThroughOrNot, kRed, 0},
   };
 #if TEXCUBE_READS_HEIF
-  cases.push_back({"heic", Heic, halfSeeThrough, {255, 127, 127}, 24});
-  cases.push_back({"avif", Avif, halfSeeThrough, {255, 127, 127}, 24});
+  cases.push_back({"heic", Heic, halfSeeThrough, halfRed, 24});
+  cases.push_back({"avif", Avif, halfSeeThrough, halfRed, 24});
 #endif
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -370,6 +419,122 @@ TEST(FittingDetail, TransparencyShowsWhite) {
     EXPECT_TRUE(Near(At(fitted, 10, 10), kWhite, c.tolerance)) << At(fitted, 10, 10);
     EXPECT_TRUE(Near(At(fitted, 200, 10), c.right, c.tolerance)) << At(fitted, 200, 10);
   }
+}
+
+// The fitted pixel (column, row) of a picture shrunk by a whole `factor` each way, worked out by
+// hand: each pixel's light weighed by its alpha, white's by the rest, averaged, encoded.
+Rgba OverWhiteInLight(const std::vector<std::uint8_t>& rgba, int width, int factor, int column,
+                      int row) {
+  double light[3] = {0, 0, 0};
+  for (int y = row * factor; y < (row + 1) * factor; ++y) {
+    for (int x = column * factor; x < (column + 1) * factor; ++x) {
+      const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+      const double alpha = p[3] / 255.0;
+      for (int c = 0; c < 3; ++c) light[c] += alpha * Linear(p[c]) + (1 - alpha);
+    }
+  }
+  const double pixels = factor * factor;
+  return Rgba{Encoded(light[0] / pixels), Encoded(light[1] / pixels), Encoded(light[2] / pixels)};
+}
+
+// Colour under full transparency is kept in the file but never seen: not even where a fitted pixel
+// takes both transparent and opaque pixels, at the edge between them.
+TEST(FittingDetail, ColourHiddenUnderTransparencyDoesNotShowAtItsEdge) {
+  // 768 pixels into 256: fitted column 128 takes source columns 384 and 385, hidden blue, and
+  // 386, red: a third of red light and two thirds of white.
+  constexpr int kSide = 768;
+  const std::vector<std::uint8_t> painted = Pixels(kSide, kSide, [](int x, int /*y*/) {
+    return x < 386 ? Rgba{0, 0, 255, 0} : Rgba{255, 0, 0, 255};
+  });
+  const auto webp = [&](bool lossless) {
+    return picture_writers::Webp(kSide, kSide, painted, lossless, 90, true);
+  };
+  // The lossy picture's own pixels, from its library's plain decode: its colours near the edge are
+  // not quite the painted ones.
+  const auto decoded = [](const std::vector<std::uint8_t>& file) {
+    int width = 0;
+    int height = 0;
+    std::uint8_t* pixels = WebPDecodeRGBA(file.data(), file.size(), &width, &height);
+    std::vector<std::uint8_t> rgba(pixels, pixels + std::size_t{4} * width * height);
+    WebPFree(pixels);
+    return rgba;
+  };
+  const std::vector<std::uint8_t> lossy = webp(false);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    std::vector<std::uint8_t> pixels;
+  } cases[] = {{"png", icon::EncodePng(kSide, kSide, painted), painted},
+               {"webp_lossless", webp(true), painted},
+               {"webp_lossy", lossy, decoded(lossy)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FittedPicture fitted = FitPicture(c.file);
+    ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+    for (const int y : {10, 128, 250}) {
+      for (const int x : {127, 128, 129}) {
+        const Rgba expected = OverWhiteInLight(c.pixels, kSide, 3, x, y);
+        EXPECT_TRUE(Near(At(fitted, x, y), expected, 1))
+            << "at (" << x << ", " << y << ") " << At(fitted, x, y) << " for " << expected;
+      }
+    }
+    EXPECT_TRUE(Near(At(fitted, 128, 128), Rgba{255, Encoded(2.0 / 3), Encoded(2.0 / 3)},
+                     c.name == std::string_view("webp_lossy") ? 24 : 1))
+        << At(fitted, 128, 128);
+  }
+}
+
+// A 16-bit RGB PNG of a grey whose every pixel is `grey(x, y)`.
+std::vector<std::uint8_t> Png16(int width, int height,
+                                const std::function<int(int x, int y)>& grey) {
+  std::vector<std::uint8_t> raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);  // no filter
+    for (int x = 0; x < width; ++x) {
+      const int v = grey(x, y);
+      for (int c = 0; c < 3; ++c) {
+        raw.insert(raw.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+      }
+    }
+  }
+  std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  for (const int v : {width, height}) {
+    header.insert(header.end(),
+                  {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                   static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+  }
+  header.insert(header.end(), {16, 2, 0, 0, 0});  // 16-bit RGB
+  PutChunk(file, "IHDR", header);
+  PutChunk(file, "IDAT", Deflated(raw));
+  PutChunk(file, "IEND", {});
+  return file;
+}
+
+// 16-bit samples are averaged at their own precision: a 16-bit gradient, each four columns of it
+// three just under halfway to the next 8-bit code and one nearly at it, comes out as the nearest
+// code to its average, where rounding each sample to 8 bits first would give the code below.
+TEST(FittingDetail, SixteenBitSamplesKeepTheirPrecision) {
+  const auto grey = [](int x, int /*y*/) { return 257 * (40 + x / 8) + (x % 4 == 3 ? 250 : 125); };
+  // 1024x64 into 256x16, rows 120 to 135 of the square.
+  const FittedPicture fitted = FitPicture(Png16(1024, 64, grey));
+  ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
+  int missedBy8Bits = 0;
+  for (int column = 0; column < kFittedSize; ++column) {
+    double light = 0;
+    double lightOf8Bits = 0;
+    for (int x = 4 * column; x < 4 * column + 4; ++x) {
+      light += Linear(grey(x, 0) / 257.0) / 4;
+      lightOf8Bits += Linear(std::round(grey(x, 0) / 257.0)) / 4;
+    }
+    const double exact = EncodedExactly(light);
+    // Too near halfway between two codes for either to be the one.
+    if (std::abs(exact - std::floor(exact) - 0.5) < 0.05) continue;
+    if (Encoded(lightOf8Bits) != std::lround(exact)) ++missedBy8Bits;
+    EXPECT_EQ(At(fitted, column, 128).r, std::lround(exact))
+        << "column " << column << ": " << At(fitted, column, 128) << " for " << exact;
+  }
+  EXPECT_GE(missedBy8Bits, 200) << "the gradient must be one that 8 bits would miss";
 }
 
 // An empty zlib stream.
