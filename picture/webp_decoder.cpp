@@ -1,7 +1,9 @@
-// WebP through libwebp's incremental decoder: fed the file a piece at a time, it decodes the
-// picture at its own size, and each row is averaged in as soon as it is decoded. The library's own
-// scaler would cost less memory, but it averages the encoded codes, and a lossy picture's colour
-// apart from its alpha, so that colour hidden under full transparency would bleed into the edges.
+// WebP through libwebp's incremental decoder, fed the file a piece at a time. Up to kOwnRows
+// pixels it decodes the picture at its own size, and each row is averaged in light as soon as it
+// is decoded. A larger picture is shrunk by the library's own scaler, which holds only the fitted
+// picture but averages the encoded codes (and a lossy picture's colour apart from its alpha, so
+// that colour hidden under full transparency can bleed into the edges): the output buffer of a
+// whole picture would pass the memory a picture may take.
 #include <webp/decode.h>
 
 #include <cstddef>
@@ -34,6 +36,9 @@ class Incremental {
   WebPIDecoder* decoder_;
 };
 
+// The most pixels decoded at their own size: the library's output then holds 32 MiB at most.
+constexpr std::int64_t kOwnRows = std::int64_t{8} << 20;
+
 }  // namespace
 
 Shrunk DecodeWebp(Stream& stream, const Limits& limits) {
@@ -58,11 +63,18 @@ Shrunk DecodeWebp(Stream& stream, const Limits& limits) {
   const int width = config.input.width;
   const int height = config.input.height;
   FittedSize(width, height, shrunk.width, shrunk.height);
+  // Shrunk by the library only where the picture is larger than kOwnRows and the square both.
+  const bool scaled =
+      std::int64_t{width} * height > kOwnRows && (shrunk.width < width || shrunk.height < height);
+  config.options.use_scaling = scaled ? 1 : 0;
+  config.options.scaled_width = shrunk.width;
+  config.options.scaled_height = shrunk.height;
+  const int rows = scaled ? shrunk.height : height;
   // Alpha not premultiplied: the average weighs each pixel's light by it.
   config.output.colorspace = MODE_RGBA;
   const Incremental decoder(config);
   if (decoder.get() == nullptr) return Refusal(PictureError::OutOfMemory);
-  AreaAverage average(width, height, shrunk.width, shrunk.height);
+  AreaAverage average(scaled ? shrunk.width : width, rows, shrunk.width, shrunk.height);
   int averaged = 0;  // rows averaged in so far
   const auto averageDecodedRows = [&] {
     int decoded = 0;
@@ -86,7 +98,7 @@ Shrunk DecodeWebp(Stream& stream, const Limits& limits) {
   if (status == VP8_STATUS_UNSUPPORTED_FEATURE) return Refusal(PictureError::UnknownFormat);
   if (status != VP8_STATUS_OK) return Refusal(stream.Damage());
   averageDecodedRows();
-  if (averaged != height) return Refusal(stream.Damage());
+  if (averaged != rows) return Refusal(stream.Damage());
   shrunk.rgb = average.OverWhite();
   return shrunk;
 }
