@@ -255,6 +255,35 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Fitting, testing::ValuesIn(kShapes),
                            return shape.param.name;
                          });
 
+// A colour of its own for every pixel of a small picture, so that one out of place shows.
+Rgba EachPixelItsOwn(int x, int y) {
+  return Rgba{(x * 29 + 7) % 256, (y * 31 + 11) % 256, (x * y * 13) % 256};
+}
+
+// Adam7 leaves passes empty in pictures under 8 pixels a side (a 1x1 has only the first): every
+// size shows the same pixels interlaced as not, and so do a few odd larger ones.
+TEST(FittingDetail, AnInterlacedPngOfAnySizeShowsItsPixels) {
+  std::vector<std::pair<int, int>> sizes;
+  for (int width = 1; width <= 9; ++width) {
+    for (int height = 1; height <= 9; ++height) sizes.emplace_back(width, height);
+  }
+  sizes.insert(sizes.end(), {{1, 17}, {17, 1}, {13, 11}, {33, 65}, {255, 3}, {257, 129}});
+  for (const auto& [width, height] : sizes) {
+    const FittedPicture plain = FitPicture(Png(width, height, EachPixelItsOwn));
+    const FittedPicture interlaced = FitPicture(InterlacedPng(width, height, EachPixelItsOwn));
+    ASSERT_EQ(plain.error, PictureError::None) << width << "x" << height << ": " << plain.reason;
+    EXPECT_EQ(interlaced.error, PictureError::None)
+        << width << "x" << height << ": " << interlaced.reason;
+    if (interlaced.rgb.size() != plain.rgb.size()) continue;
+    // The passes' pixels are summed in another order: a level apart at most where they round.
+    int most = 0;
+    for (std::size_t i = 0; i < plain.rgb.size(); ++i) {
+      most = std::max(most, std::abs(interlaced.rgb[i] - plain.rgb[i]));
+    }
+    EXPECT_LE(most, 1) << width << "x" << height;
+  }
+}
+
 // A JPEG with an Exif block that records `orientation`, as a camera writes it after the start.
 std::vector<std::uint8_t> JpegSeen(int orientation, int width, int height, const Painter& stored) {
   std::vector<std::uint8_t> jpeg = Jpeg(width, height, stored);
