@@ -522,6 +522,22 @@ std::uint8_t ByteOf(std::uint32_t value, int shift) {
   return static_cast<std::uint8_t>(value >> shift & 0xFF);
 }
 
+// The JPEG with a few stray bytes before each of its markers from the frame header on (but not
+// the frame header's own): a segment's or a scan's end followed by bytes that belong to nothing.
+std::vector<std::uint8_t> WithStrayBytes(const std::vector<std::uint8_t>& jpeg) {
+  const std::vector<std::uint8_t> stray{0x12, 0x00, 0x80};
+  const std::size_t frame = std::min(Find(jpeg, "\xFF\xC0"), Find(jpeg, "\xFF\xC2"));
+  std::vector<std::uint8_t> out(jpeg.begin(),
+                                jpeg.begin() + static_cast<std::ptrdiff_t>(frame) + 2);
+  for (std::size_t i = frame + 2; i < jpeg.size(); ++i) {
+    const bool marker = jpeg[i] == 0xFF && i + 1 < jpeg.size() && jpeg[i + 1] != 0x00 &&
+                        jpeg[i + 1] != 0xFF && (jpeg[i + 1] < 0xD0 || jpeg[i + 1] > 0xD7);
+    if (marker) out.insert(out.end(), stray.begin(), stray.end());
+    out.push_back(jpeg[i]);
+  }
+  return out;
+}
+
 // A 16x16 JPEG whose frame header claims another size.
 std::vector<std::uint8_t> JpegClaiming(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> jpeg = Jpeg(16, 16, [](int, int) { return kRed; });
@@ -746,6 +762,21 @@ TEST(FittingDetail, BytesAfterThePngEndAreNotRead) {
   const FittedPicture fitted = FitPicture(png);
   ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
   EXPECT_TRUE(Near(At(fitted, 128, 128), Rgba{128, 128, 128}, 0)) << At(fitted, 128, 128);
+}
+
+// Bytes that belong to nothing before a marker are a warning to the library, which decodes the
+// picture whole: it is shown as it would be without them, baseline or progressive.
+TEST(FittingDetail, StrayBytesBeforeAJpegMarkerAreDecodedThrough) {
+  for (const auto& encode : {Encoder(Jpeg), Encoder(ProgressiveJpeg)}) {
+    const std::vector<std::uint8_t> jpeg = Photo(encode);
+    const std::vector<std::uint8_t> strayed = WithStrayBytes(jpeg);
+    ASSERT_GT(strayed.size(), jpeg.size());
+    const FittedPicture clean = FitPicture(jpeg);
+    const FittedPicture fitted = FitPicture(strayed);
+    ASSERT_EQ(clean.error, PictureError::None) << clean.reason;
+    EXPECT_EQ(fitted.error, PictureError::None) << fitted.reason;
+    EXPECT_TRUE(fitted.rgb == clean.rgb);
+  }
 }
 
 // Only what the decoder reads as a Huffman table is counted: the same bytes in a comment are not.
