@@ -779,6 +779,84 @@ TEST(FittingDetail, StrayBytesBeforeAJpegMarkerAreDecodedThrough) {
   }
 }
 
+// A one-row PNG of palette indices at `depth` bits, its palette red and green only.
+std::vector<std::uint8_t> RedGreenPalettePng(int depth, const std::vector<int>& indices) {
+  const int width = static_cast<int>(indices.size());
+  std::vector<std::uint8_t> raw{0};  // no filter
+  int bits = 0;
+  for (const int index : indices) {
+    if (bits % 8 == 0) raw.push_back(0);
+    raw.back() = static_cast<std::uint8_t>(raw.back() | index << (8 - depth - bits % 8));
+    bits += depth;
+  }
+  std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  PutChunk(file, "IHDR",
+           {0, 0, 0, static_cast<std::uint8_t>(width), 0, 0, 0, 1, static_cast<std::uint8_t>(depth),
+            3, 0, 0, 0});
+  PutChunk(file, "PLTE", {255, 0, 0, 0, 255, 0});
+  PutChunk(file, "IDAT", Deflated(raw));
+  PutChunk(file, "IEND", {});
+  return file;
+}
+
+// A one-row GIF of palette indices, its colour table red and green only: LZW codes of 3 bits,
+// a clear code before every two pixels so that the code size never grows.
+std::vector<std::uint8_t> RedGreenPaletteGif(const std::vector<int>& indices) {
+  const auto width = static_cast<std::uint8_t>(indices.size());
+  std::vector<std::uint8_t> file{
+      'G', 'I', 'F', '8', '9', 'a',   width, 0, 1, 0, 0x80,
+      0,   0,   255, 0,   0,   0,     255,   0,  // the colour table: two entries
+      ',', 0,   0,   0,   0,   width, 0,     1, 0, 0, 2};
+  constexpr int kClear = 4;
+  constexpr int kEnd = 5;
+  std::vector<int> codes;
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    if (i % 2 == 0) codes.push_back(kClear);
+    codes.push_back(indices[i]);
+  }
+  codes.push_back(kEnd);
+  std::vector<std::uint8_t> packed;
+  int bits = 0;
+  for (const int code : codes) {
+    for (int b = 0; b < 3; ++b, ++bits) {
+      if (bits % 8 == 0) packed.push_back(0);
+      packed.back() = static_cast<std::uint8_t>(packed.back() | (code >> b & 1) << (bits % 8));
+    }
+  }
+  file.push_back(static_cast<std::uint8_t>(packed.size()));
+  file.insert(file.end(), packed.begin(), packed.end());
+  file.insert(file.end(), {0, ';'});
+  return file;
+}
+
+struct PaletteCase {
+  const char* name;
+  std::function<std::vector<std::uint8_t>(const std::vector<int>&)> write;
+  std::vector<int> indices;
+};
+
+// Indices past the palette show opaque black, as libpng shows them in a PNG (its palette is
+// 256 entries, those past the file's black) and as the GIF decoder's table stands for GIF.
+TEST(FittingDetail, IndicesPastThePaletteShowBlack) {
+  const std::vector<PaletteCase> cases = {
+      {"png_8_bits", [](const auto& i) { return RedGreenPalettePng(8, i); }, {0, 1, 2, 255}},
+      {"png_4_bits", [](const auto& i) { return RedGreenPalettePng(4, i); }, {0, 1, 7, 15}},
+      {"png_2_bits", [](const auto& i) { return RedGreenPalettePng(2, i); }, {0, 1, 2, 3}},
+      {"gif", RedGreenPaletteGif, {0, 1, 2, 3}},
+  };
+  const Rgba kBlack{0, 0, 0};
+  for (const PaletteCase& c : cases) {
+    const FittedPicture fitted = FitPicture(c.write(c.indices));
+    ASSERT_EQ(fitted.error, PictureError::None) << c.name << ": " << fitted.reason;
+    // Four pixels in a row fill the square's width, a quarter each.
+    for (int x = 0; x < 4; ++x) {
+      const Rgba expected = x == 0 ? kRed : x == 1 ? kGreen : kBlack;
+      const Rgba seen = At(fitted, x * 64 + 32, kFittedSize / 2);
+      EXPECT_TRUE(Near(seen, expected, 0)) << c.name << " pixel " << x << ": " << seen;
+    }
+  }
+}
+
 // Only what the decoder reads as a Huffman table is counted: the same bytes in a comment are not.
 TEST(FittingDetail, TableBytesInsideACommentAreNoTable) {
   const FittedPicture fitted =
