@@ -70,11 +70,14 @@ Shrunk DecodePng(Stream& stream, const Limits& limits) {
     return Refusal(stream.Damage());
   }
   const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
-  int status = 0;
-  do {
+  for (;;) {
     spng_row_info where{};
-    if (spng_get_row_info(png, &where) != 0) return Refusal(stream.Damage());
-    status = spng_decode_row(png, decoded, rowBytes);
+    const int next = spng_get_row_info(png, &where);
+    // Where Adam7's last passes are empty (a picture one row high, say), the library reaches the
+    // end with the last row it has but says so only here.
+    if (next == SPNG_EOI) break;
+    if (next != 0) return Refusal(stream.Damage());
+    const int status = spng_decode_row(png, decoded, rowBytes);
     if (status != 0 && status != SPNG_EOI) return Refusal(stream.Damage());
     const auto& columns = kPassColumns[interlaced ? where.pass : 6];
     if (deep) {
@@ -84,7 +87,8 @@ Shrunk DecodePng(Stream& stream, const Limits& limits) {
       average.AddRow(static_cast<int>(where.row_num), row.data(), channels, columns.first,
                      columns.step);
     }
-  } while (status == 0);
+    if (status == SPNG_EOI) break;
+  }
   shrunk.rgb = average.OverWhite();
   return shrunk;
 }

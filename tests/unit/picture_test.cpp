@@ -257,6 +257,35 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Fitting, testing::ValuesIn(kShapes),
                            return shape.param.name;
                          });
 
+// A colour of its own for every pixel of a small picture, so that one out of place shows.
+Rgba EachPixelItsOwn(int x, int y) {
+  return Rgba{(x * 29 + 7) % 256, (y * 31 + 11) % 256, (x * y * 13) % 256};
+}
+
+// Adam7 leaves passes empty in pictures under 8 pixels a side (a 1x1 has only the first): every
+// size shows the same pixels interlaced as not, and so do a few odd larger ones.
+TEST(FittingDetail, AnInterlacedPngOfAnySizeShowsItsPixels) {
+  std::vector<std::pair<int, int>> sizes;
+  for (int width = 1; width <= 9; ++width) {
+    for (int height = 1; height <= 9; ++height) sizes.emplace_back(width, height);
+  }
+  sizes.insert(sizes.end(), {{1, 17}, {17, 1}, {13, 11}, {33, 65}, {255, 3}, {257, 129}});
+  for (const auto& [width, height] : sizes) {
+    const FittedPicture plain = FitPicture(Png(width, height, EachPixelItsOwn));
+    const FittedPicture interlaced = FitPicture(InterlacedPng(width, height, EachPixelItsOwn));
+    ASSERT_EQ(plain.error, PictureError::None) << width << "x" << height << ": " << plain.reason;
+    EXPECT_EQ(interlaced.error, PictureError::None)
+        << width << "x" << height << ": " << interlaced.reason;
+    if (interlaced.rgb.size() != plain.rgb.size()) continue;
+    // The passes' pixels are summed in another order: a level apart at most where they round.
+    int most = 0;
+    for (std::size_t i = 0; i < plain.rgb.size(); ++i) {
+      most = std::max(most, std::abs(interlaced.rgb[i] - plain.rgb[i]));
+    }
+    EXPECT_LE(most, 1) << width << "x" << height;
+  }
+}
+
 // A JPEG with an Exif block that records `orientation`, as a camera writes it after the start.
 std::vector<std::uint8_t> JpegSeen(int orientation, int width, int height, const Painter& stored) {
   std::vector<std::uint8_t> jpeg = Jpeg(width, height, stored);
@@ -658,6 +687,22 @@ std::uint8_t ByteOf(std::uint32_t value, int shift) {
   return static_cast<std::uint8_t>(value >> shift & 0xFF);
 }
 
+// The JPEG with a few stray bytes before each of its markers from the frame header on (but not
+// the frame header's own): a segment's or a scan's end followed by bytes that belong to nothing.
+std::vector<std::uint8_t> WithStrayBytes(const std::vector<std::uint8_t>& jpeg) {
+  const std::vector<std::uint8_t> stray{0x12, 0x00, 0x80};
+  const std::size_t frame = std::min(Find(jpeg, "\xFF\xC0"), Find(jpeg, "\xFF\xC2"));
+  std::vector<std::uint8_t> out(jpeg.begin(),
+                                jpeg.begin() + static_cast<std::ptrdiff_t>(frame) + 2);
+  for (std::size_t i = frame + 2; i < jpeg.size(); ++i) {
+    const bool marker = jpeg[i] == 0xFF && i + 1 < jpeg.size() && jpeg[i + 1] != 0x00 &&
+                        jpeg[i + 1] != 0xFF && (jpeg[i + 1] < 0xD0 || jpeg[i + 1] > 0xD7);
+    if (marker) out.insert(out.end(), stray.begin(), stray.end());
+    out.push_back(jpeg[i]);
+  }
+  return out;
+}
+
 // A 16x16 JPEG whose frame header claims another size.
 std::vector<std::uint8_t> JpegClaiming(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> jpeg = Jpeg(16, 16, [](int, int) { return kRed; });
@@ -882,6 +927,99 @@ TEST(FittingDetail, BytesAfterThePngEndAreNotRead) {
   const FittedPicture fitted = FitPicture(png);
   ASSERT_EQ(fitted.error, PictureError::None) << fitted.reason;
   EXPECT_TRUE(Near(At(fitted, 128, 128), Rgba{128, 128, 128}, 0)) << At(fitted, 128, 128);
+}
+
+// Bytes that belong to nothing before a marker are a warning to the library, which decodes the
+// picture whole: it is shown as it would be without them, baseline or progressive.
+TEST(FittingDetail, StrayBytesBeforeAJpegMarkerAreDecodedThrough) {
+  for (const auto& encode : {Encoder(Jpeg), Encoder(ProgressiveJpeg)}) {
+    const std::vector<std::uint8_t> jpeg = Photo(encode);
+    const std::vector<std::uint8_t> strayed = WithStrayBytes(jpeg);
+    ASSERT_GT(strayed.size(), jpeg.size());
+    const FittedPicture clean = FitPicture(jpeg);
+    const FittedPicture fitted = FitPicture(strayed);
+    ASSERT_EQ(clean.error, PictureError::None) << clean.reason;
+    EXPECT_EQ(fitted.error, PictureError::None) << fitted.reason;
+    EXPECT_TRUE(fitted.rgb == clean.rgb);
+  }
+}
+
+// A one-row PNG of palette indices at `depth` bits, its palette red and green only.
+std::vector<std::uint8_t> RedGreenPalettePng(int depth, const std::vector<int>& indices) {
+  const int width = static_cast<int>(indices.size());
+  std::vector<std::uint8_t> raw{0};  // no filter
+  int bits = 0;
+  for (const int index : indices) {
+    if (bits % 8 == 0) raw.push_back(0);
+    raw.back() = static_cast<std::uint8_t>(raw.back() | index << (8 - depth - bits % 8));
+    bits += depth;
+  }
+  std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  PutChunk(file, "IHDR",
+           {0, 0, 0, static_cast<std::uint8_t>(width), 0, 0, 0, 1, static_cast<std::uint8_t>(depth),
+            3, 0, 0, 0});
+  PutChunk(file, "PLTE", {255, 0, 0, 0, 255, 0});
+  PutChunk(file, "IDAT", Deflated(raw));
+  PutChunk(file, "IEND", {});
+  return file;
+}
+
+// A one-row GIF of palette indices, its colour table red and green only: LZW codes of 3 bits,
+// a clear code before every two pixels so that the code size never grows.
+std::vector<std::uint8_t> RedGreenPaletteGif(const std::vector<int>& indices) {
+  const auto width = static_cast<std::uint8_t>(indices.size());
+  std::vector<std::uint8_t> file{
+      'G', 'I', 'F', '8', '9', 'a',   width, 0, 1, 0, 0x80,
+      0,   0,   255, 0,   0,   0,     255,   0,  // the colour table: two entries
+      ',', 0,   0,   0,   0,   width, 0,     1, 0, 0, 2};
+  constexpr int kClear = 4;
+  constexpr int kEnd = 5;
+  std::vector<int> codes;
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    if (i % 2 == 0) codes.push_back(kClear);
+    codes.push_back(indices[i]);
+  }
+  codes.push_back(kEnd);
+  std::vector<std::uint8_t> packed;
+  int bits = 0;
+  for (const int code : codes) {
+    for (int b = 0; b < 3; ++b, ++bits) {
+      if (bits % 8 == 0) packed.push_back(0);
+      packed.back() = static_cast<std::uint8_t>(packed.back() | (code >> b & 1) << (bits % 8));
+    }
+  }
+  file.push_back(static_cast<std::uint8_t>(packed.size()));
+  file.insert(file.end(), packed.begin(), packed.end());
+  file.insert(file.end(), {0, ';'});
+  return file;
+}
+
+struct PaletteCase {
+  const char* name;
+  std::function<std::vector<std::uint8_t>(const std::vector<int>&)> write;
+  std::vector<int> indices;
+};
+
+// Indices past the palette show opaque black, as libpng shows them in a PNG (its palette is
+// 256 entries, those past the file's black) and as the GIF decoder's table stands for GIF.
+TEST(FittingDetail, IndicesPastThePaletteShowBlack) {
+  const std::vector<PaletteCase> cases = {
+      {"png_8_bits", [](const auto& i) { return RedGreenPalettePng(8, i); }, {0, 1, 2, 255}},
+      {"png_4_bits", [](const auto& i) { return RedGreenPalettePng(4, i); }, {0, 1, 7, 15}},
+      {"png_2_bits", [](const auto& i) { return RedGreenPalettePng(2, i); }, {0, 1, 2, 3}},
+      {"gif", RedGreenPaletteGif, {0, 1, 2, 3}},
+  };
+  const Rgba kBlack{0, 0, 0};
+  for (const PaletteCase& c : cases) {
+    const FittedPicture fitted = FitPicture(c.write(c.indices));
+    ASSERT_EQ(fitted.error, PictureError::None) << c.name << ": " << fitted.reason;
+    // Four pixels in a row fill the square's width, a quarter each.
+    for (int x = 0; x < 4; ++x) {
+      const Rgba expected = x == 0 ? kRed : x == 1 ? kGreen : kBlack;
+      const Rgba seen = At(fitted, x * 64 + 32, kFittedSize / 2);
+      EXPECT_TRUE(Near(seen, expected, 0)) << c.name << " pixel " << x << ": " << seen;
+    }
+  }
 }
 
 // Only what the decoder reads as a Huffman table is counted: the same bytes in a comment are not.
