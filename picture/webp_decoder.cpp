@@ -1,10 +1,12 @@
 // WebP through libwebp's incremental decoder: fed the file a piece at a time, it decodes a larger
 // picture straight to the fitted size (its own area-averaging scaler), so that only the fitted
-// picture is made.
+// picture is made. Its ICC profile, which comes before the pixels, through the demuxer.
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -33,6 +35,41 @@ class Incremental {
   WebPIDecoder* decoder_;
 };
 
+struct DeleteDemuxer {
+  void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
+};
+
+// The ICCP chunk from the file's front, if the front holds it whole.
+std::vector<std::uint8_t> ProfileIn(std::span<const std::uint8_t> front, bool& cutShort) {
+  const WebPData data{front.data(), front.size()};
+  WebPDemuxState state = WEBP_DEMUX_PARSE_ERROR;
+  const std::unique_ptr<WebPDemuxer, DeleteDemuxer> demuxer(WebPDemuxPartial(&data, &state));
+  cutShort = false;
+  if (!demuxer || (WebPDemuxGetI(demuxer.get(), WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) == 0) return {};
+  WebPChunkIterator chunk{};
+  if (WebPDemuxGetChunk(demuxer.get(), "ICCP", 1, &chunk) == 0) {
+    cutShort = state == WEBP_DEMUX_PARSING_HEADER || state == WEBP_DEMUX_PARSED_HEADER;
+    return {};
+  }
+  std::vector<std::uint8_t> icc(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+  WebPDemuxReleaseChunkIterator(&chunk);
+  return icc;
+}
+
+// The profile, from the first piece or, for one larger than that, from a front of the largest
+// profile's size read again for it.
+std::vector<std::uint8_t> Profile(Stream& stream, std::span<const std::uint8_t> first) {
+  bool cutShort = false;
+  std::vector<std::uint8_t> icc = ProfileIn(first, cutShort);
+  if (!cutShort || first.size() < kPieceBytes) return icc;
+  std::vector<std::uint8_t> front(kMaxProfileBytes + kPieceBytes);
+  const std::uint64_t resume = stream.Position();
+  stream.Seek(0);
+  front.resize(stream.Read(front));
+  stream.Seek(resume);
+  return ProfileIn(front, cutShort);
+}
+
 }  // namespace
 
 Shrunk DecodeWebp(Stream& stream, const Limits& limits) {
@@ -54,6 +91,7 @@ Shrunk DecodeWebp(Stream& stream, const Limits& limits) {
     return Refusal(error);
   }
   Shrunk shrunk;
+  shrunk.colour.icc = Profile(stream, std::span(piece.data(), first));
   FittedSize(config.input.width, config.input.height, shrunk.width, shrunk.height);
   // Shrunk by the library; a picture smaller than the square is enlarged as every other format is.
   const bool shrinks = shrunk.width < config.input.width;
