@@ -55,8 +55,30 @@ bool Usable(cmsHPROFILE profile, cmsUInt32Number direction) {
   }
 }
 
+std::uint64_t Big32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return std::uint64_t{bytes[at]} << 24 | std::uint64_t{bytes[at + 1]} << 16 |
+         std::uint64_t{bytes[at + 2]} << 8 | std::uint64_t{bytes[at + 3]};
+}
+
+// The checks a browser makes before it trusts a profile, which the engine would otherwise read as
+// far as it goes: no more bytes declared than are held, and a tag table, and every tag, within
+// those declared.
+bool Sound(std::span<const std::uint8_t> icc) {
+  constexpr std::size_t kHeader = 128;
+  constexpr std::uint64_t kEntry = 12;  // signature, offset, size
+  if (icc.size() < kHeader + 4 || icc.size() > kMaxProfileBytes) return false;
+  const std::uint64_t declared = Big32(icc, 0);
+  const std::uint64_t tags = Big32(icc, kHeader);
+  if (declared > icc.size() || kHeader + 4 + tags * kEntry > declared) return false;
+  for (std::uint64_t tag = 0; tag < tags; ++tag) {
+    const auto entry = static_cast<std::size_t>(kHeader + 4 + tag * kEntry);
+    if (Big32(icc, entry + 4) + Big32(icc, entry + 8) > declared) return false;
+  }
+  return true;
+}
+
 Profile Opened(cmsContext context, std::span<const std::uint8_t> icc, cmsUInt32Number direction) {
-  if (icc.empty() || icc.size() > kMaxProfileBytes) return nullptr;
+  if (!Sound(icc)) return nullptr;
   Profile profile(
       cmsOpenProfileFromMemTHR(context, icc.data(), static_cast<cmsUInt32Number>(icc.size())));
   if (profile && !Usable(profile.get(), direction)) profile.reset();

@@ -52,7 +52,7 @@ packages_display=(xvfb xauth xdotool x11-utils imagemagick procps gcc libc6-dev)
 # compositor and an X11 window manager to test under; a private session bus and the stand-in
 # desktop portal that serves the file chooser on it (D-Bus and GLib from Python).
 packages_test=(
-  "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap
+  "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap colord-data
   libdecor-0-plugin-1-cairo zenity weston openbox dbus-daemon python3-dbus python3-gi
 )
 # The picture benchmark's HEIC photograph, written and read through libheif's codecs.
