@@ -73,6 +73,19 @@ void Put32(Bytes& out, std::size_t at, std::uint32_t value) {
     out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
+// A chunk of `type` and `data` put into a PNG after its IHDR.
+void PutChunk(Bytes& png, const char* type, const Bytes& data) {
+  Bytes chunk(8);
+  Put32(chunk, 0, static_cast<std::uint32_t>(data.size()));
+  std::copy_n(type, 4, chunk.begin() + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const auto crc = crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
+  chunk.resize(chunk.size() + 4);
+  Put32(chunk, chunk.size() - 4, static_cast<std::uint32_t>(crc));
+  constexpr std::ptrdiff_t kAfterHeader = 8 + 25;  // the signature and IHDR
+  png.insert(png.begin() + kAfterHeader, chunk.begin(), chunk.end());
+}
+
 // A PNG with an iCCP chunk (the profile deflated) after its IHDR.
 Bytes PngWithProfile(std::span<const std::uint8_t> icc) {
   Bytes png = icon::EncodePng(kSide, kSide, Quarters());
@@ -80,15 +93,10 @@ Bytes PngWithProfile(std::span<const std::uint8_t> icc) {
   uLongf deflatedSize = compressBound(static_cast<uLong>(icc.size()));
   Bytes deflated(deflatedSize);
   compress(deflated.data(), &deflatedSize, icc.data(), static_cast<uLong>(icc.size()));
-  Bytes chunk = {0, 0, 0, 0, 'i', 'C', 'C', 'P', 'i', 'c', 'c', 0, 0};
-  chunk.insert(chunk.end(), deflated.begin(),
-               deflated.begin() + static_cast<std::ptrdiff_t>(deflatedSize));
-  Put32(chunk, 0, static_cast<std::uint32_t>(chunk.size() - 8));
-  const auto crc = crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
-  chunk.resize(chunk.size() + 4);
-  Put32(chunk, chunk.size() - 4, static_cast<std::uint32_t>(crc));
-  constexpr std::ptrdiff_t kAfterHeader = 8 + 25;  // the signature and IHDR
-  png.insert(png.begin() + kAfterHeader, chunk.begin(), chunk.end());
+  Bytes data = {'i', 'c', 'c', 0, 0};
+  data.insert(data.end(), deflated.begin(),
+              deflated.begin() + static_cast<std::ptrdiff_t>(deflatedSize));
+  PutChunk(png, "iCCP", data);
   return png;
 }
 
@@ -195,6 +203,37 @@ TEST(PictureColourTest, EachFormatsProfileIsShownAsLittleCmsConvertsIt) {
                                       std::to_string(worst));
     }
   }
+}
+
+// PNG's gAMA and cHRM, as browsers honour them: Adobe RGB's primaries at a gamma of 1.8, and the
+// same chunks overruled by an sRGB chunk.
+TEST(PictureColourTest, PngsGammaAndPrimariesAreShownUnlessTheSrgbChunkSaysOtherwise) {
+  Bytes gama(4);
+  Put32(gama, 0, 55556);  // 1 / 1.8, in 100000ths
+  Bytes chrm(32);
+  const std::uint32_t points[] = {31270, 32900, 64000, 33000, 21000, 71000, 15000, 6000};
+  for (std::size_t i = 0; i < 8; ++i) Put32(chrm, i * 4, points[i]);
+  Bytes png = icon::EncodePng(kSide, kSide, Quarters());
+  PutChunk(png, "cHRM", chrm);
+  PutChunk(png, "gAMA", gama);
+  const picture::FittedPicture fitted = picture::FitPicture(png);
+  ASSERT_EQ(fitted.error, picture::PictureError::None) << fitted.reason;
+
+  const cmsCIExyY white{0.3127, 0.3290, 1};
+  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
+  cmsToneCurve* curves[] = {curve, curve, curve};
+  cmsHPROFILE source = cmsCreateRGBProfile(&white, &primaries, curves);
+  for (std::size_t i = 0; i < kColours.size(); ++i) {
+    EXPECT_LE(DeltaE(Reference(source, kColours[i]), Seen(fitted, i)), 2.0) << "colour " << i;
+  }
+  cmsCloseProfile(source);
+  cmsFreeToneCurve(curve);
+
+  PutChunk(png, "sRGB", {0});
+  const picture::FittedPicture srgb = picture::FitPicture(png);
+  ASSERT_EQ(srgb.error, picture::PictureError::None) << srgb.reason;
+  EXPECT_TRUE(srgb.rgb == picture::FitPicture(PngWithProfile({})).rgb);
 }
 
 // Profiles a browser ignores (cut short, absurd counts and sizes) and profiles that cannot
