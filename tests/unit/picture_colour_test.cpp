@@ -123,10 +123,11 @@ std::vector<Format> Formats() {
        }},
   };
 #if TEXCUBE_READS_HEIF
-  for (const auto& [name, codec] : {std::pair{"HEIC", picture_writers::HeifCodec::Hevc},
-                                    std::pair{"AVIF", picture_writers::HeifCodec::Av1}}) {
+  for (const auto& heif : {std::pair{"HEIC", picture_writers::HeifCodec::Hevc},
+                           std::pair{"AVIF", picture_writers::HeifCodec::Av1}}) {
+    const picture_writers::HeifCodec codec = heif.second;
     if (!picture_writers::HeifAvailable(codec)) continue;
-    formats.push_back({name, [codec](std::span<const std::uint8_t> icc) {
+    formats.push_back({heif.first, [codec](std::span<const std::uint8_t> icc) {
                          return picture_writers::Heif(kSide, kSide, Quarters(), codec, 1, 100, icc);
                        }});
   }
