@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bitmap/byte_source.h"
+#include "picture/colour.h"
 #include "picture/formats.h"
 #include "picture/orientation.h"
 #include "picture/picture.h"
@@ -22,9 +23,10 @@ struct Shrunk {
   int height = 0;
   Orientation orientation = kAsStored;
   std::vector<std::uint8_t> rgb;  // width x height, 3 bytes a pixel, row 0 at the top
+  Colour colour;                  // how the file says its numbers are meant; none: sRGB
 };
 
-inline Shrunk Refusal(PictureError error) { return Shrunk{error, 0, 0, kAsStored, {}}; }
+inline Shrunk Refusal(PictureError error) { return Shrunk{error, 0, 0, kAsStored, {}, {}}; }
 
 // None for a size within kMaxSide and the format's `maxPixels` (a row's limit, formats.h),
 // otherwise NoPixels or TooLarge.

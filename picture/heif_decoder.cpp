@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "picture/area_average.h"
@@ -42,6 +43,7 @@ struct Release {
   void operator()(heif_context* context) const { heif_context_free(context); }
   void operator()(const heif_image_handle* handle) const { heif_image_handle_release(handle); }
   void operator()(const heif_image* image) const { heif_image_release(image); }
+  void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
 };
 
 PictureError Meaning(const heif_error& error, const Stream& stream) {
@@ -61,6 +63,59 @@ PictureError Meaning(const heif_error& error, const Stream& stream) {
 void LoadPlugins() {
   static const bool loaded = heif_init(nullptr).code == heif_error_Ok;
   static_cast<void>(loaded);
+}
+
+// The curves the nclx box codes that a profile can hold; none for PQ, HLG and the logarithmic
+// curves, whose pictures are shown as their numbers stand.
+std::optional<Transfer> CodedTransfer(heif_transfer_characteristics code, double& gamma) {
+  switch (code) {
+    case heif_transfer_characteristic_ITU_R_BT_709_5:
+    case heif_transfer_characteristic_ITU_R_BT_601_6:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_10bit:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_12bit:
+      return Transfer::Bt709;
+    case heif_transfer_characteristic_unspecified:
+    case heif_transfer_characteristic_IEC_61966_2_1:
+      return Transfer::Srgb;
+    case heif_transfer_characteristic_linear:
+      return Transfer::Linear;
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_M:
+      gamma = 2.2;
+      return Transfer::Power;
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G:
+      gamma = 2.8;
+      return Transfer::Power;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The file's colour: its ICC profile, or the primaries and curve its nclx box codes (the matrix
+// the library has already undone); none where both say sRGB's.
+Colour ColourOf(const heif_image_handle* handle) {
+  Colour colour;
+  if (const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+      size > 0 && size <= kMaxProfileBytes) {
+    colour.icc.resize(size);
+    if (heif_image_handle_get_raw_color_profile(handle, colour.icc.data()).code != heif_error_Ok) {
+      colour.icc.clear();
+    }
+    return colour;
+  }
+  heif_color_profile_nclx* nclx = nullptr;
+  if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok) return colour;
+  const std::unique_ptr<heif_color_profile_nclx, Release> held(nclx);
+  const bool srgbPrimaries = nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
+                             nclx->color_primaries == heif_color_primaries_unspecified;
+  CodedColour coded{{nclx->color_primary_red_x, nclx->color_primary_red_y},
+                    {nclx->color_primary_green_x, nclx->color_primary_green_y},
+                    {nclx->color_primary_blue_x, nclx->color_primary_blue_y},
+                    {nclx->color_primary_white_x, nclx->color_primary_white_y}};
+  const auto transfer = CodedTransfer(nclx->transfer_characteristics, coded.gamma);
+  if (!transfer || (srgbPrimaries && *transfer == Transfer::Srgb)) return colour;
+  coded.transfer = *transfer;
+  colour.coded = coded;
+  return colour;
 }
 
 }  // namespace
@@ -98,6 +153,7 @@ Shrunk DecodeHeif(Stream& stream, const Limits& limits) {
     return Refusal(PictureError::Damaged);
   }
   Shrunk shrunk;
+  shrunk.colour = ColourOf(primary);
   FittedSize(decodedWidth, decodedHeight, shrunk.width, shrunk.height);
   AreaAverage average(decodedWidth, decodedHeight, shrunk.width, shrunk.height);
   for (int y = 0; y < decodedHeight; ++y) {

@@ -1,10 +1,12 @@
 // JPEG through libjpeg-turbo: decoded straight from its DCT coefficients at the smallest scale
 // (1/8, 1/4, 1/2 or whole) that still covers the fitted size, each scaled row averaged in as it
-// comes; the Exif orientation from the APP1 segment the library keeps for us.
+// comes; the Exif orientation from the APP1 segment the library keeps for us, the ICC profile from
+// the APP2 segments it joins.
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -106,6 +108,15 @@ Orientation SavedOrientation(const jpeg_decompress_struct& info) {
   return kAsStored;
 }
 
+// The embedded ICC profile, however many segments it is stored in; none for an incomplete set.
+std::vector<std::uint8_t> SavedProfile(jpeg_decompress_struct& info) {
+  JOCTET* bytes = nullptr;
+  unsigned int length = 0;
+  if (jpeg_read_icc_profile(&info, &bytes, &length) == 0) return {};
+  const std::unique_ptr<JOCTET, decltype(&std::free)> held(bytes, &std::free);
+  return {bytes, bytes + length};
+}
+
 // Red, green and blue from the four inks libjpeg hands over; Adobe's files store them inverted.
 void InksToRgb(std::vector<std::uint8_t>& row, int width, bool inverted) {
   for (int x = 0; x < width; ++x) {
@@ -130,6 +141,7 @@ void Run(JpegJob& job) {
   }
   Shrunk& shrunk = job.shrunk;
   shrunk.orientation = SavedOrientation(info);
+  shrunk.colour.icc = SavedProfile(info);
   FittedSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height), shrunk.width,
              shrunk.height);
   // The smallest scale whose size, rounded up as the library does, still covers the fitted one.
@@ -172,6 +184,7 @@ void Start(JpegJob& job) {
   job.source.term_source = StopReading;
   info.src = &job.source;
   jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
 }
 
 // The one frame that calls setjmp: nothing in it but the job's pointer, which does not change.

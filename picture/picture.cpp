@@ -174,7 +174,10 @@ FittedPicture FitByLibrary(bitmap::ByteSource& source) {
     if (!format.row->matches(signature)) continue;
     detail::Stream stream(source);
     try {
-      return Placed(format.decode(stream, format.row->limits));
+      Shrunk shrunk = format.decode(stream, format.row->limits);
+      // The fit's averages are the file's own numbers; only the fitted result is converted.
+      detail::ToDisplay(shrunk.colour, {}, shrunk.rgb);
+      return Placed(shrunk);
     } catch (const std::bad_alloc&) {
       return Refused(PictureError::OutOfMemory);
     }

@@ -1,5 +1,6 @@
 // PNG through libspng: decoded row by row (an interlaced picture's seven passes included), each
 // row averaged in as it comes, so that memory holds one row and the fitted sums, never the picture.
+// Its colour from the chunks before the pixels: iCCP, else sRGB, else gAMA and cHRM.
 #include <spng.h>
 
 #include <cstddef>
@@ -34,6 +35,34 @@ constexpr struct {
 
 // Text, colour profiles and other chunks the picture does not need are kept up to this much.
 constexpr std::size_t kChunkCacheBytes = std::size_t{4} << 20;
+
+// sRGB's primaries and white (BT.709, D65), for a gAMA without a cHRM.
+constexpr spng_chrm kSrgbPrimaries{0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
+
+// As browsers read them: an embedded profile first, then the sRGB chunk (the numbers are sRGB),
+// then a gamma with, or without, its primaries; cHRM alone leaves the picture sRGB.
+Colour ColourOf(spng_ctx* png) {
+  Colour colour;
+  if (spng_iccp iccp{}; spng_get_iccp(png, &iccp) == 0) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(iccp.profile);
+    colour.icc.assign(bytes, bytes + iccp.profile_len);
+    return colour;
+  }
+  std::uint8_t intent = 0;
+  double gamma = 0;
+  if (spng_get_srgb(png, &intent) == 0 || spng_get_gama(png, &gamma) != 0 || gamma <= 0) {
+    return colour;
+  }
+  spng_chrm chrm = kSrgbPrimaries;
+  if (spng_get_chrm(png, &chrm) != 0) chrm = kSrgbPrimaries;
+  colour.coded = CodedColour{{chrm.red_x, chrm.red_y},
+                             {chrm.green_x, chrm.green_y},
+                             {chrm.blue_x, chrm.blue_y},
+                             {chrm.white_point_x, chrm.white_point_y},
+                             Transfer::Power,
+                             1 / gamma};
+  return colour;
+}
 
 }  // namespace
 
@@ -90,6 +119,7 @@ Shrunk DecodePng(Stream& stream, const Limits& limits) {
     if (status == SPNG_EOI) break;
   }
   shrunk.rgb = average.OverWhite();
+  shrunk.colour = ColourOf(png);
   return shrunk;
 }
 

@@ -4,10 +4,13 @@
 // picture but averages the encoded codes (and a lossy picture's colour apart from its alpha, so
 // that colour hidden under full transparency can bleed into the edges): the output buffer of a
 // whole picture would pass the memory a picture may take.
+// Its ICC profile, which comes before the pixels, through the demuxer.
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -39,6 +42,41 @@ class Incremental {
 // The most pixels decoded at their own size: the library's output then holds 32 MiB at most.
 constexpr std::int64_t kOwnRows = std::int64_t{8} << 20;
 
+struct DeleteDemuxer {
+  void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
+};
+
+// The ICCP chunk from the file's front, if the front holds it whole.
+std::vector<std::uint8_t> ProfileIn(std::span<const std::uint8_t> front, bool& cutShort) {
+  const WebPData data{front.data(), front.size()};
+  WebPDemuxState state = WEBP_DEMUX_PARSE_ERROR;
+  const std::unique_ptr<WebPDemuxer, DeleteDemuxer> demuxer(WebPDemuxPartial(&data, &state));
+  cutShort = false;
+  if (!demuxer || (WebPDemuxGetI(demuxer.get(), WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) == 0) return {};
+  WebPChunkIterator chunk{};
+  if (WebPDemuxGetChunk(demuxer.get(), "ICCP", 1, &chunk) == 0) {
+    cutShort = state == WEBP_DEMUX_PARSING_HEADER || state == WEBP_DEMUX_PARSED_HEADER;
+    return {};
+  }
+  std::vector<std::uint8_t> icc(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+  WebPDemuxReleaseChunkIterator(&chunk);
+  return icc;
+}
+
+// The profile, from the first piece or, for one larger than that, from a front of the largest
+// profile's size read again for it.
+std::vector<std::uint8_t> Profile(Stream& stream, std::span<const std::uint8_t> first) {
+  bool cutShort = false;
+  std::vector<std::uint8_t> icc = ProfileIn(first, cutShort);
+  if (!cutShort || first.size() < kPieceBytes) return icc;
+  std::vector<std::uint8_t> front(kMaxProfileBytes + kPieceBytes);
+  const std::uint64_t resume = stream.Position();
+  stream.Seek(0);
+  front.resize(stream.Read(front));
+  stream.Seek(resume);
+  return ProfileIn(front, cutShort);
+}
+
 }  // namespace
 
 Shrunk DecodeWebp(Stream& stream, const Limits& limits) {
@@ -60,6 +98,7 @@ Shrunk DecodeWebp(Stream& stream, const Limits& limits) {
     return Refusal(error);
   }
   Shrunk shrunk;
+  shrunk.colour.icc = Profile(stream, std::span(piece.data(), first));
   const int width = config.input.width;
   const int height = config.input.height;
   FittedSize(width, height, shrunk.width, shrunk.height);

@@ -22,13 +22,14 @@ fi
 
 # What the viewer itself is built from: CMake, Ninja, and the headers and libraries it links, the
 # pictures' reference libraries among them (libjpeg-turbo, libspng, libwebp, giflib, libheif),
-# libdbus-1, which asks the desktop portal for a file chooser, and zlib, which deflates the icons.
+# Little CMS, which converts a picture's colour profile to the display's, libdbus-1, which asks
+# the desktop portal for a file chooser, and zlib, which deflates the icons.
 # appstreamcli's version picks the AppStream metadata's form (desktop/CMakeLists.txt). This is the
 # Debian source package's Build-Depends (debian/control), beside debhelper and the compiler that
 # build-essential brings; tests/install/build_depends.sh holds the two lists together.
 packages_viewer_build=(
   cmake ninja-build pkgconf libsdl2-dev libgl-dev libglu1-mesa-dev libwayland-dev libdbus-1-dev
-  libjpeg-dev libspng-dev libwebp-dev libgif-dev libheif-dev appstream zlib1g-dev
+  libjpeg-dev libspng-dev libwebp-dev libgif-dev libheif-dev liblcms2-dev appstream zlib1g-dev
 )
 # Building and testing it here: the compilers, the lint tools, what the tests link, and the
 # encoders the tests write HEIC and AVIF with (the picture benchmark writes its photographs
@@ -51,7 +52,7 @@ packages_display=(xvfb xauth xdotool x11-utils imagemagick procps gcc libc6-dev)
 # compositor and an X11 window manager to test under; a private session bus and the stand-in
 # desktop portal that serves the file chooser on it (D-Bus and GLib from Python).
 packages_test=(
-  "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap
+  "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap colord-data
   libdecor-0-plugin-1-cairo zenity weston openbox dbus-daemon python3-dbus python3-gi
 )
 # The picture benchmark's HEIC photograph, written and read through libheif's codecs.

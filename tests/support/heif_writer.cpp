@@ -42,7 +42,7 @@ bool HeifAvailable(HeifCodec codec) {
 }
 
 Bytes Heif(int width, int height, std::span<const std::uint8_t> rgba, HeifCodec codec,
-           int orientation, int quality) {
+           int orientation, int quality, std::span<const std::uint8_t> icc) {
   static const HeifInit init;
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
@@ -66,6 +66,9 @@ Bytes Heif(int width, int height, std::span<const std::uint8_t> rgba, HeifCodec 
                     plane + static_cast<std::ptrdiff_t>(y) * stride +
                         static_cast<std::ptrdiff_t>(x) * channels);
       }
+    }
+    if (!icc.empty()) {
+      Check(heif_image_set_raw_color_profile(image, "prof", icc.data(), icc.size()));
     }
     options->image_orientation = static_cast<heif_orientation>(orientation);
     Check(heif_context_encode_image(context, image, encoder, options, nullptr));

@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 // clang-format on
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 namespace picture_writers {
 
@@ -49,6 +50,9 @@ Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba, const Jpeg
   }
   if (options.progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
+  if (!options.icc.empty()) {
+    jpeg_write_icc_profile(&info, options.icc.data(), static_cast<unsigned>(options.icc.size()));
+  }
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
   while (info.next_scanline < info.image_height) {
     const std::uint8_t* in = &rgba[static_cast<std::size_t>(info.next_scanline) * width * 4];
@@ -67,6 +71,21 @@ Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba, const Jpeg
   Bytes out(buffer, buffer + size);
   jpeg_destroy_compress(&info);
   std::free(buffer);
+  return out;
+}
+
+Bytes WebpWithProfile(const Bytes& webp, std::span<const std::uint8_t> icc) {
+  const WebPData image{webp.data(), webp.size()};
+  WebPMux* mux = WebPMuxCreate(&image, 0);
+  if (mux == nullptr) throw std::runtime_error("libwebp's muxer read no WebP");
+  const WebPData profile{icc.data(), icc.size()};
+  WebPData assembled{};
+  const bool done = WebPMuxSetChunk(mux, "ICCP", &profile, 1) == WEBP_MUX_OK &&
+                    WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+  WebPMuxDelete(mux);
+  if (!done) throw std::runtime_error("libwebp's muxer wrote no profile");
+  Bytes out(assembled.bytes, assembled.bytes + assembled.size);
+  WebPDataClear(&assembled);
   return out;
 }
 

@@ -15,7 +15,8 @@ struct JpegOptions {
   int quality = 95;
   bool progressive = false;
   bool greyscale = false;
-  bool subsampled = true;  // 4:2:0 chroma, as cameras write it; 4:4:4 otherwise
+  bool subsampled = true;             // 4:2:0 chroma, as cameras write it; 4:4:4 otherwise
+  std::span<const std::uint8_t> icc;  // an ICC profile for its APP2 segments, or none
 };
 // Alpha is dropped.
 Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba,
@@ -25,12 +26,15 @@ Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba,
 // transparency as given (the encoder otherwise smooths it away to save bytes).
 Bytes Webp(int width, int height, std::span<const std::uint8_t> rgba, bool lossless,
            int quality = 90, bool keepHidden = false);
+// The same WebP with an ICCP chunk holding `icc` (libwebp's muxer writes the extended header).
+Bytes WebpWithProfile(const Bytes& webp, std::span<const std::uint8_t> icc);
 
 enum class HeifCodec { Hevc, Av1 };
 // `orientation` is written as the file's own rotation and mirror (Exif's values, 1 to 8): the
 // pixels are stored as given, to be seen so turned.
+// `icc`, where given, is stored as the picture's colour profile.
 Bytes Heif(int width, int height, std::span<const std::uint8_t> rgba, HeifCodec codec,
-           int orientation = 1, int quality = 90);
+           int orientation = 1, int quality = 90, std::span<const std::uint8_t> icc = {});
 // Whether this machine's libheif has an encoder (and decoder) for the codec.
 bool HeifAvailable(HeifCodec codec);
 

@@ -22,8 +22,10 @@ BUILT = {
     "libjpeg.a": ("libjpeg-turbo", "libjpeg-turbo"),
     "libspng_static.a": ("libspng", "libspng"),
     "libwebp.a": ("libwebp", "libwebp"),
+    "libwebpdemux.a": ("libwebp", "libwebp"),
     "libsharpyuv.a": ("libwebp", "libwebp"),
     "libgif.a": ("giflib", "giflib"),
+    "liblcms2.a": ("Little CMS", "lcms2"),
 }
 # The toolchain's own pieces, by file; the rest of the mingw-w64 files (start-up code, libmingwex,
 # the import libraries) are its C runtime.
@@ -117,8 +119,8 @@ def test_every_library_linked_into_the_exe_has_its_section(notices):
     libraries, unplaced = linked_libraries(LINK_MAP)
     assert not unplaced, f"linked into texcube.exe, but known to no notice: {unplaced}"
     # The link is read right: the picture libraries, SDL2 and the runtimes are all there.
-    assert {"SDL2", "zlib", "libjpeg-turbo", "libspng", "libwebp", "giflib", "libstdc++",
-            "libgcc", "winpthreads", C_RUNTIME} <= {library for library, _ in libraries}
+    assert {"SDL2", "zlib", "libjpeg-turbo", "libspng", "libwebp", "giflib", "Little CMS",
+            "libstdc++", "libgcc", "winpthreads", C_RUNTIME} <= {library for library, _ in libraries}
     missing = [library for library in libraries if library not in sections]
     assert not missing, f"linked into texcube.exe with no section in {NOTICES}: {missing}"
     for library, version in libraries.items():
