@@ -36,11 +36,12 @@ class Tethered:
             os.rmdir(folder)
 
     def running(self):
-        """True while the command itself runs (a zombie has ended)."""
+        """True while the command itself runs (a zombie has ended). A process reaped between the
+        open and the read of its /proc entry fails the read with ESRCH: it has ended too."""
         try:
             with open(f"/proc/{self.pid}/stat") as stat:
                 return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
-        except FileNotFoundError:
+        except (FileNotFoundError, ProcessLookupError):
             return False
 
     def wait(self, seconds):
