@@ -369,6 +369,11 @@ double EncodedExactly(double linear) {
 }
 int Encoded(double linear) { return static_cast<int>(std::lround(EncodedExactly(linear))); }
 
+// One-pixel black and white lines and squares.
+Rgba Columns(int x, int /*y*/) { return x % 2 == 0 ? Rgba{0, 0, 0} : kWhite; }
+Rgba Rows(int /*x*/, int y) { return y % 2 == 0 ? kWhite : Rgba{0, 0, 0}; }
+Rgba Checkerboard(int x, int y) { return (x + y) % 2 == 0 ? Rgba{0, 0, 0} : kWhite; }
+
 // One-pixel black and white detail halved or quartered is half the light, not half the code:
 // every source pixel counts, none is picked, and the average is taken in light.
 TEST(FittingDetail, FineDetailIsAveragedInLight) {
@@ -376,20 +381,7 @@ TEST(FittingDetail, FineDetailIsAveragedInLight) {
   const struct {
     const char* name;
     Painter paint;
-  } patterns[] = {
-      {"columns",
-       [](int x, int) {
-         return x % 2 == 0 ? Rgba{0, 0, 0} : kWhite;
-       }},
-      {"rows",
-       [](int, int y) {
-         return y % 2 == 0 ? kWhite : Rgba{0, 0, 0};
-       }},
-      {"checkerboard",
-       [](int x, int y) {
-         return (x + y) % 2 == 0 ? Rgba{0, 0, 0} : kWhite;
-       }},
-  };
+  } patterns[] = {{"columns", Columns}, {"rows", Rows}, {"checkerboard", Checkerboard}};
   const struct {
     const char* name;
     Encoder encode;
