@@ -162,10 +162,13 @@ def test_where_no_portal_answers_zenity_chooses(desktop, bus, tmp_path):
     watch = WindowWatch(desktop.name, dialog.id)
     try:
         # GTK's chooser takes a typed path after Ctrl+L, once it has set itself up: until then the
-        # keys are lost, so the path is typed again until the dialog goes.
+        # keys are lost, so the path is typed again until the dialog goes. Ctrl+A first: GTK 4's
+        # Ctrl+L keeps what an earlier try left in the location bar, with the cursor before it,
+        # and the path would be typed in front of those keys.
         def typed():
             desktop.screen.focus(dialog)
-            for step in (["key", "ctrl+l"], ["type", "--delay", "20", path], ["key", "Return"]):
+            for step in (["key", "ctrl+l"], ["key", "ctrl+a"], ["type", "--delay", "20", path],
+                         ["key", "Return"]):
                 subprocess.run(["xdotool", *step], env=env, check=True)
             try:
                 watch.wait_gone("zenity's file chooser to take the path", seconds=3)

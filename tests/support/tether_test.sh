@@ -198,13 +198,21 @@ case "${1:?which case}" in
       Xvfb weston texcube
     ;;
   openbox)
-    need Xvfb openbox xmessage xev xprop xwininfo
+    need Xvfb openbox xmessage xev xprop xwininfo xdotool
     owner_case '
       start_xvfb
       export DISPLAY=$XVFB_DISPLAY
       "$TETHER" -- openbox --sm-disable >"$WORKDIR/openbox.log" 2>&1 &
       managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
       wait_for 10 "openbox to manage the screen" managed
+      # Openbox names itself on the screen before it handles requests, and a window mapped in
+      # between is never managed (its first start in a new home is slow enough to show it):
+      # ready once it has answered one, a desktop more.
+      desktops() { xdotool get_num_desktops 2>/dev/null; }
+      wait_for 10 "openbox to count its desktops" desktops
+      more=$(($(desktops) + 1))
+      answered() { xdotool set_num_desktops "$more" && [[ "$(desktops)" == "$more" ]]; }
+      wait_for 10 "openbox to answer a request" answered
       "$TETHER" -- xmessage -geometry +900+700 "another program" &
       wait_for 20 "the xmessage window" window_titled xmessage
       box=$(window_titled xmessage)
