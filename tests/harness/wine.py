@@ -44,16 +44,23 @@ class WineDesktop(X11Desktop):
     def use_own_prefix(self, registry=()):
         """From here on, what this starts runs in a Wine prefix of its own in the test's folder,
         served by a wineserver of its own that ends with the test, booted now, with the session's
-        settings and the registry values `registry` (key, name, REG_ type, data), which each
-        program reads as it starts."""
+        settings and the registry values `registry` (key, name, REG_ type, data). The server is
+        started again once they are written: Wine 10 takes the monitors' DPI, which a per-monitor
+        aware program's windows follow, from LogPixels once a session, as its first program
+        starts, and only the system DPI as each program starts."""
         self.prefix = os.path.join(self.workdir, "wine-prefix")
         os.makedirs(self.prefix)
-        server = Tethered(["wineserver", "--foreground", "--persistent"], env=self.environment())
+        servers = []
+
+        def start_server():
+            servers.append(Tethered(["wineserver", "--foreground", "--persistent"],
+                                    env=self.environment()))
 
         def stop_server():
             Tethered(["wineserver", "-k"], env=self.environment()).wait(30)
-            server.wait(30)
-        self._cleanups.append(stop_server)
+            servers.pop().wait(30)
+        start_server()
+        self._cleanups.append(lambda: stop_server() if servers else None)
         status, said = self.run("wineboot", "--init", seconds=180, and_errors=True)
         assert status == 0, f"wineboot could not boot {self.prefix}: {said!r}"
         for key, name, kind, data in [(r"HKCU\Software\Wine\X11 Driver", "Managed", "REG_SZ", "N"),
@@ -61,6 +68,8 @@ class WineDesktop(X11Desktop):
             status, said = self.run("reg", "add", key, "/v", name, "/t", kind, "/d", str(data), "/f",
                                     and_errors=True)
             assert status == 0, f"reg could not set {key}\\{name}: {said!r}"
+        stop_server()  # the registry written out as the server ends
+        start_server()
 
     def start_viewer(self, texture=TEXTURE, env=None, **kwargs):
         return super().start_viewer(texture, env, launcher=LAUNCHER, **kwargs)
