@@ -15,9 +15,16 @@ SCALE = 1.5
 LOG_PIXELS = (r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", 144)
 
 
-def near(seen, wanted):
-    """Each number within a pixel of the wanted one (a half pixel rounds either way)."""
-    return all(abs(a - b) <= 1 for a, b in zip(seen, wanted))
+def near(seen, wanted, slack=1):
+    """Each number within `slack` pixels of the wanted one (a half pixel rounds either way)."""
+    return all(abs(a - b) <= slack for a, b in zip(seen, wanted))
+
+
+# The frame's borders at 144 DPI are the window system's own metrics for that DPI, not 1.5 times
+# those at 96 (Wine 10's come out a pixel or two off): the frame is awaited within a few pixels of
+# the scaled place, which tells it from the unscaled one (648x507), and the client area is held
+# to a pixel below.
+FRAME_SLACK = 3
 
 
 def test_at_144_dpi_the_client_area_is_half_as_large_again_in_pixels_and_drawn_in_full(wine):
@@ -26,7 +33,7 @@ def test_at_144_dpi_the_client_area_is_half_as_large_again_in_pixels_and_drawn_i
     frame = wine.viewer_window(viewer)
     scaled_place = tuple(SCALE * side for side in wine_harness.STORED)
     try:
-        wait_until(lambda: near(wine.screen.geometry(frame), scaled_place),
+        wait_until(lambda: near(wine.screen.geometry(frame), scaled_place, FRAME_SLACK),
                    f"the frame at {scaled_place}", 15)
     except Timeout:
         raise AssertionError(f"the frame stands at {wine.screen.geometry(frame)}, not at "
