@@ -89,12 +89,13 @@ packages_ci=(sudo)
 # make for those built with a Makefile, NASM for libjpeg-turbo's SIMD code, pkg-config for the
 # viewer to find them. wixl makes the installer. The build machine's own g++ and zlib build the
 # build-time tools, which the cross-build runs (cmake/build_tools.cmake): the icon's painter and
-# the writer of the readme's controls, which needs nothing more.
+# the writer of the readme's controls, which needs nothing more. The colour tests read colord-data's
+# profiles.
 packages_windows=(
   cmake ninja-build make nasm pkg-config zip dpkg-dev googletest wixl
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil python3-pefile
-  g++ zlib1g-dev
+  g++ zlib1g-dev colord-data
 )
 
 # missing_packages JOB...: prints, one a line, the jobs' packages that are not installed. An entry
