@@ -269,10 +269,12 @@ export async function framesAskedOver(page, frames) {
   }, frames);
 }
 
-// The canvas as the page shows it: { width, height, rgb(x, y) }.
+// The canvas as the page shows it: { width, height, rgb(x, y) }. Taken within the viewport: a
+// capture beyond it lays the page out again at the page's whole height, which the page hears as a
+// resize, and a canvas resized there is cleared with its frames held.
 export async function canvasShot(page, path) {
   const canvas = await page.$('#canvas');
-  const buffer = Buffer.from(await canvas.screenshot(path ? { path } : {}));
+  const buffer = Buffer.from(await canvas.screenshot({ path, captureBeyondViewport: false }));
   return decodePng(buffer);
 }
 
