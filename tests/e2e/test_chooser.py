@@ -3,6 +3,7 @@ on a private session bus, harness/session_bus.py) for a file, with the viewer's 
 parent, a filter per format and modal; the answer goes where a drop goes (the picture whole and
 upright on the cube, or the drop's own message), a cancel changes nothing, no frame is drawn while
 the chooser is open, and --choose opens it at start. Where no portal answers, zenity's chooser."""
+import json
 import os
 import subprocess
 
@@ -38,10 +39,10 @@ def portal(bus, tmp_path):
     stand_in.stop()
 
 
-def start(desktop, bus, *arguments):
-    """The viewer on `bus`, drawing the bundled picture unless the chooser is up first:
-    (viewer, window, Running)."""
-    env = desktop.environment(DBUS_SESSION_BUS_ADDRESS=bus.address)
+def start(desktop, bus, *arguments, **environment):
+    """The viewer on `bus` (and `environment` besides), drawing the bundled picture unless the
+    chooser is up first: (viewer, window, Running)."""
+    env = desktop.environment(DBUS_SESSION_BUS_ADDRESS=bus.address, **environment)
     viewer = desktop.start_viewer(env=env, argv=[TEXCUBE, *arguments] if arguments else None)
     window = desktop.viewer_window(viewer)
     area = (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
@@ -149,9 +150,8 @@ def test_choose_opens_the_chooser_at_start_and_shows_the_picture(desktop, bus, p
     assert portal.call()["calls"] == 1
 
 
-def test_where_no_portal_answers_zenity_chooses(desktop, bus, tmp_path):
+def test_where_no_portal_answers_zenitys_chooser_opens_and_escape_changes_nothing(desktop, bus):
     need("zenity", "xdotool")
-    path = wide_picture(str(tmp_path), "fallback.png")
     viewer, window, run = start(desktop, bus)
     run.wait_for("start", lambda s: s.at(*run.layout.marker) == YELLOW, "the bundled picture")
     desktop.screen.click(*run.layout.centre, button=3)
@@ -161,22 +161,55 @@ def test_where_no_portal_answers_zenity_chooses(desktop, bus, tmp_path):
     env = desktop.environment()
     watch = WindowWatch(desktop.name, dialog.id)
     try:
-        # GTK's chooser takes a typed path after Ctrl+L, once it has set itself up: until then the
-        # keys are lost, so the path is typed again until the dialog goes. Ctrl+A first: GTK 4's
-        # Ctrl+L keeps what an earlier try left in the location bar, with the cursor before it,
-        # and the path would be typed in front of those keys.
-        def typed():
+        # GTK's chooser loses the keys it gets before it has set itself up: Escape again until
+        # the dialog goes.
+        def escaped():
             desktop.screen.focus(dialog)
-            for step in (["key", "ctrl+l"], ["key", "ctrl+a"], ["type", "--delay", "20", path],
-                         ["key", "Return"]):
-                subprocess.run(["xdotool", *step], env=env, check=True)
+            subprocess.run(["xdotool", "key", "Escape"], env=env, check=True)
             try:
-                watch.wait_gone("zenity's file chooser to take the path", seconds=3)
+                watch.wait_gone("zenity's file chooser to close", seconds=3)
                 return True
             except Timeout:
                 return False
-        wait_until(typed, "zenity's file chooser to take the typed path", 30, interval=0)
+        wait_until(escaped, "zenity's file chooser to close on Escape", 30, interval=0)
     finally:
         watch.close()
+    desktop.screen.focus(window)
+    run.frames.wait_frames(5, "frames after the chooser closed")
+    assert bundled_picture_faults(run.settled("zenity-cancelled"), run.layout.centre) == [], \
+        "the picture did not stay"
+    assert viewer.said(own=True) == []
+
+
+# zenity as the viewer runs it, standing in for the real one: it notes its arguments and answers
+# as zenity answers a choice, the path and a newline. What GTK's chooser does with typed keys is
+# GTK's; what the viewer asks of zenity and does with its answer is the viewer's.
+STAND_IN_ZENITY = """#!/usr/bin/python3
+import json, sys
+with open(sys.argv[0] + ".json", "w") as out:
+    json.dump(sys.argv[1:], out)
+print(%r)
+"""
+
+
+def test_zenitys_answer_goes_where_a_drop_goes(desktop, bus, tmp_path):
+    path = wide_picture(str(tmp_path), "fallback ä.png")
+    folder = tmp_path / "bin"
+    folder.mkdir()
+    zenity = folder / "zenity"
+    zenity.write_text(STAND_IN_ZENITY % path)
+    zenity.chmod(0o755)
+    viewer, window, run = start(desktop, bus, PATH=f"{folder}:{os.environ['PATH']}")
+    run.wait_for("start", lambda s: s.at(*run.layout.marker) == YELLOW, "the bundled picture")
+    desktop.screen.click(*run.layout.centre, button=3)
     wait_for_dropped_picture(run, "chosen-by-zenity")
     assert viewer.said(own=True) == []
+    with open(f"{zenity}.json") as asked:
+        arguments = json.load(asked)
+    assert arguments[:2] == ["--file-selection", "--title=Open a picture"], arguments
+    filters = [a.removeprefix("--file-filter=") for a in arguments if a.startswith("--file-filter=")]
+    assert [f.split(" |")[0] for f in filters][:2] == ["All pictures", "BMP"], filters
+    for name, pattern in [("JPEG", "*.JPG"), ("PNG", "*.png"), ("WebP", "*.webp"),
+                          ("GIF", "*.gif"), ("HEIC", "*.heic"), ("AVIF", "*.avif")]:
+        own = next(f for f in filters if f.startswith(name + " |"))
+        assert pattern in own.split() and pattern in filters[0].split(), f"{name}: {own}"
