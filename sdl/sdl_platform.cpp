@@ -21,6 +21,7 @@
 #include "sdl/system_file_dialog.h"
 #include "sdl/video_driver.h"
 #include "sdl/window_activity.h"
+#include "sdl/window_manager.h"
 #ifdef _WIN32
 #include "sdl/windows_close_key.h"
 #include "sdl/windows_dpi.h"
@@ -248,6 +249,7 @@ void SdlPlatform::DestroyWindow(HWND window) {
   if (WindowOf(window) == nullptr) return;
   window_.reset();
   activity_.Reset();
+  filledByHand_ = false;
 }
 
 // As the events taken so far tell it, not as the window system has it now: each event is judged
@@ -270,10 +272,24 @@ void SdlPlatform::SetFullScreen(HWND window, bool on) {
   if (on) {
     SDL_GetWindowPosition(native, &windowed_.x, &windowed_.y);
     SDL_GetWindowSize(native, &windowed_.width, &windowed_.height);
-    SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (WindowManagerGrantsFullScreen(native)) {
+      SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    // With no manager to frame it, the window placed over the whole display is full screen.
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(native), &display) != 0) return;
+    filledByHand_ = true;
+    SDL_SetWindowPosition(native, display.x, display.y);
+    SDL_SetWindowSize(native, display.w, display.h);
+    SDL_RaiseWindow(native);
     return;
   }
-  SDL_SetWindowFullscreen(native, 0);
+  if (filledByHand_) {
+    filledByHand_ = false;
+  } else {
+    SDL_SetWindowFullscreen(native, 0);
+  }
   // SDL asks for its own idea of the windowed size and place, which a window manager may have
   // moved meanwhile: ask again for the one the window had.
   SDL_SetWindowSize(native, windowed_.width, windowed_.height);
@@ -282,7 +298,8 @@ void SdlPlatform::SetFullScreen(HWND window, bool on) {
 
 bool SdlPlatform::IsFullScreen(HWND window) {
   SDL_Window* native = WindowOf(window);
-  return native != nullptr && (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) != 0;
+  return native != nullptr &&
+         (filledByHand_ || (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 // --- the message queue ---------------------------------------------------------------------

@@ -118,6 +118,9 @@ class SdlPlatform final : public Platform {
   struct WindowedArea {
     int x = 0, y = 0, width = 0, height = 0;
   } windowed_;
+  // Full screen made by hand, the window moved and sized to its display's bounds, where no window
+  // manager grants SDL's (window_manager.h).
+  bool filledByHand_ = false;
   std::map<std::uintptr_t, OwnedContext> contexts_;
   std::uintptr_t nextContextId_ = 1;
 };

@@ -17,6 +17,9 @@
 // clang-format on
 #include <webp/encode.h>
 #include <webp/mux.h>
+#include <zlib.h>
+
+#include "desktop/png_writer.h"
 
 namespace picture_writers {
 
@@ -28,7 +31,62 @@ void PutLittle16(Bytes& out, unsigned value) {
   out.insert(out.end(), {Byte(value), Byte(value >> 8)});
 }
 
+void PutBig32(Bytes& out, std::uint32_t value) {
+  out.insert(out.end(), {Byte(value >> 24), Byte(value >> 16), Byte(value >> 8), Byte(value)});
+}
+
 }  // namespace
+
+void PutPngChunk(Bytes& file, const char* type, std::span<const std::uint8_t> data) {
+  PutBig32(file, static_cast<std::uint32_t>(data.size()));
+  Bytes typed(type, type + 4);
+  typed.insert(typed.end(), data.begin(), data.end());
+  file.insert(file.end(), typed.begin(), typed.end());
+  PutBig32(file, icon::Crc32(typed));
+}
+
+Bytes Png(int width, int height, std::span<const std::uint16_t> samples,
+          const PngOptions& options) {
+  const int channels = options.alpha ? 4 : 3;
+  if (options.depth != 8 && options.depth != 16) throw std::invalid_argument("PNG depth");
+  if (samples.size() != static_cast<std::size_t>(width) * height * channels)
+    throw std::invalid_argument("PNG samples for another size");
+  struct Pass {
+    int x, y, stepX, stepY;
+  };
+  constexpr Pass kWhole[] = {{0, 0, 1, 1}};
+  constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  Bytes raw;
+  for (const Pass& pass : options.interlaced ? std::span<const Pass>(kAdam7) : kWhole) {
+    if (pass.x >= width) continue;  // a pass with no columns stores no rows
+    for (int y = pass.y; y < height; y += pass.stepY) {
+      raw.push_back(0);  // no filter
+      for (int x = pass.x; x < width; x += pass.stepX) {
+        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * channels;
+        for (const std::uint16_t sample : samples.subspan(at, channels)) {
+          if (options.depth == 16) raw.push_back(Byte(sample >> 8u));
+          raw.push_back(Byte(sample));
+        }
+      }
+    }
+  }
+  uLongf length = compressBound(static_cast<uLong>(raw.size()));
+  Bytes deflated(length);
+  compress2(deflated.data(), &length, raw.data(), static_cast<uLong>(raw.size()), 9);
+  deflated.resize(length);
+
+  Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  PutBig32(header, static_cast<std::uint32_t>(width));
+  PutBig32(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {Byte(options.depth), Byte(options.alpha ? 6 : 2), 0, 0,
+                               Byte(options.interlaced ? 1 : 0)});
+  PutPngChunk(file, "IHDR", header);
+  PutPngChunk(file, "IDAT", deflated);
+  PutPngChunk(file, "IEND", {});
+  return file;
+}
 
 Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba, const JpegOptions& options) {
   jpeg_compress_struct info{};

@@ -1,6 +1,7 @@
-// Pictures written by the formats' reference encoders (libjpeg, libwebp, libheif) and a plain GIF
-// writer of our own, for the picture tests and the fuzzer's seeds. Each takes 4 bytes a pixel,
-// red, green, blue, alpha, rows top-down.
+// Pictures written by the formats' reference encoders (libjpeg, libwebp, libheif) and plain PNG
+// and GIF writers of our own, for the picture tests and the fuzzer's seeds. Each takes 4 bytes a
+// pixel, red, green, blue, alpha, rows top-down, but the PNG writer, which takes samples of any
+// depth.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,18 @@ Bytes Webp(int width, int height, std::span<const std::uint8_t> rgba, bool lossl
            int quality = 90, bool keepHidden = false);
 // The same WebP with an ICCP chunk holding `icc` (libwebp's muxer writes the extended header).
 Bytes WebpWithProfile(const Bytes& webp, std::span<const std::uint8_t> icc);
+
+struct PngOptions {
+  int depth = 8;            // bits a sample: 8 or 16
+  bool alpha = true;        // RGBA; RGB without
+  bool interlaced = false;  // the rows stored in Adam7's seven passes
+};
+// The layouts the icons' PNG writer does not make: `samples` holds 4 values a pixel (3 without
+// alpha), each below 2 to the `depth`, rows top-down; the rows are unfiltered, deflated by zlib.
+Bytes Png(int width, int height, std::span<const std::uint16_t> samples,
+          const PngOptions& options = {});
+// A PNG chunk put at the end of `file`: its length, type, data and the CRC of type and data.
+void PutPngChunk(Bytes& file, const char* type, std::span<const std::uint8_t> data);
 
 enum class HeifCodec { Hevc, Av1 };
 // `orientation` is written as the file's own rotation and mirror (Exif's values, 1 to 8): the

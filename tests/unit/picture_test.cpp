@@ -56,19 +56,6 @@ std::vector<std::uint8_t> Png(int width, int height, const Painter& paint) {
   return icon::EncodePng(width, height, Pixels(width, height, paint));
 }
 
-// A PNG chunk: length, type, data and the CRC of type and data.
-void PutChunk(std::vector<std::uint8_t>& file, const char* type, std::vector<std::uint8_t> data) {
-  auto put32 = [&](std::uint32_t v) {
-    file.insert(file.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                             static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
-  };
-  put32(static_cast<std::uint32_t>(data.size()));
-  std::vector<std::uint8_t> typed(type, type + 4);
-  typed.insert(typed.end(), data.begin(), data.end());
-  file.insert(file.end(), typed.begin(), typed.end());
-  put32(icon::Crc32(typed));
-}
-
 std::vector<std::uint8_t> Deflated(const std::vector<std::uint8_t>& raw) {
   uLongf length = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> out(length);
@@ -80,31 +67,8 @@ std::vector<std::uint8_t> Deflated(const std::vector<std::uint8_t>& raw) {
 // An 8-bit RGBA PNG stored in Adam7's seven passes.
 std::vector<std::uint8_t> InterlacedPng(int width, int height, const Painter& paint) {
   const std::vector<std::uint8_t> rgba = Pixels(width, height, paint);
-  std::vector<std::uint8_t> raw;
-  constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-  for (const auto& [x0, y0, dx, dy] : kPasses) {
-    for (int y = y0; y < height; y += dy) {
-      if (x0 >= width) break;
-      raw.push_back(0);  // no filter
-      for (int x = x0; x < width; x += dx) {
-        const auto at = rgba.begin() + (static_cast<std::ptrdiff_t>(y) * width + x) * 4;
-        raw.insert(raw.end(), at, at + 4);
-      }
-    }
-  }
-  std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  for (const int v : {width, height}) {
-    header.insert(header.end(),
-                  {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                   static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
-  }
-  header.insert(header.end(), {8, 6, 0, 0, 1});  // 8-bit RGBA, Adam7
-  PutChunk(file, "IHDR", header);
-  PutChunk(file, "IDAT", Deflated(raw));
-  PutChunk(file, "IEND", {});
-  return file;
+  const std::vector<std::uint16_t> samples(rgba.begin(), rgba.end());
+  return picture_writers::Png(width, height, samples, {.interlaced = true});
 }
 
 std::vector<std::uint8_t> Jpeg(int width, int height, const Painter& paint) {
@@ -508,28 +472,13 @@ TEST(FittingDetail, ColourHiddenUnderTransparencyDoesNotShowAtItsEdge) {
 // A 16-bit RGB PNG of a grey whose every pixel is `grey(x, y)`.
 std::vector<std::uint8_t> Png16(int width, int height,
                                 const std::function<int(int x, int y)>& grey) {
-  std::vector<std::uint8_t> raw;
+  std::vector<std::uint16_t> samples;
   for (int y = 0; y < height; ++y) {
-    raw.push_back(0);  // no filter
     for (int x = 0; x < width; ++x) {
-      const int v = grey(x, y);
-      for (int c = 0; c < 3; ++c) {
-        raw.insert(raw.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
-      }
+      samples.insert(samples.end(), 3, static_cast<std::uint16_t>(grey(x, y)));
     }
   }
-  std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  for (const int v : {width, height}) {
-    header.insert(header.end(),
-                  {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                   static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
-  }
-  header.insert(header.end(), {16, 2, 0, 0, 0});  // 16-bit RGB
-  PutChunk(file, "IHDR", header);
-  PutChunk(file, "IDAT", Deflated(raw));
-  PutChunk(file, "IEND", {});
-  return file;
+  return picture_writers::Png(width, height, samples, {.depth = 16, .alpha = false});
 }
 
 // 16-bit samples are averaged at their own precision: a 16-bit gradient, each four columns of it
@@ -571,17 +520,6 @@ std::vector<std::uint8_t> ZlibOfZeros(int size) {
 using Bytes = std::vector<std::uint8_t>;
 Bytes PngOf(std::uint32_t width, std::uint32_t height, const Bytes& pixelStream) {
   std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto chunk = [&](const char* type, std::vector<std::uint8_t> data) {
-    auto put32 = [&](std::vector<std::uint8_t>& out, std::uint32_t v) {
-      out.insert(out.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                             static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
-    };
-    put32(file, static_cast<std::uint32_t>(data.size()));
-    std::vector<std::uint8_t> typed(type, type + 4);
-    typed.insert(typed.end(), data.begin(), data.end());
-    file.insert(file.end(), typed.begin(), typed.end());
-    put32(file, icon::Crc32(typed));
-  };
   std::vector<std::uint8_t> header;
   for (const std::uint32_t v : {width, height}) {
     header.insert(header.end(),
@@ -589,9 +527,9 @@ Bytes PngOf(std::uint32_t width, std::uint32_t height, const Bytes& pixelStream)
                    static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
   }
   header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-  chunk("IHDR", header);
-  chunk("IDAT", pixelStream);
-  chunk("IEND", {});
+  picture_writers::PutPngChunk(file, "IHDR", header);
+  picture_writers::PutPngChunk(file, "IDAT", pixelStream);
+  picture_writers::PutPngChunk(file, "IEND", {});
   return file;
 }
 
@@ -947,12 +885,12 @@ std::vector<std::uint8_t> RedGreenPalettePng(int depth, const std::vector<int>& 
     bits += depth;
   }
   std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  PutChunk(file, "IHDR",
-           {0, 0, 0, static_cast<std::uint8_t>(width), 0, 0, 0, 1, static_cast<std::uint8_t>(depth),
-            3, 0, 0, 0});
-  PutChunk(file, "PLTE", {255, 0, 0, 0, 255, 0});
-  PutChunk(file, "IDAT", Deflated(raw));
-  PutChunk(file, "IEND", {});
+  picture_writers::PutPngChunk(file, "IHDR",
+                               Bytes{0, 0, 0, static_cast<std::uint8_t>(width), 0, 0, 0, 1,
+                                     static_cast<std::uint8_t>(depth), 3, 0, 0, 0});
+  picture_writers::PutPngChunk(file, "PLTE", Bytes{255, 0, 0, 0, 255, 0});
+  picture_writers::PutPngChunk(file, "IDAT", Deflated(raw));
+  picture_writers::PutPngChunk(file, "IEND", {});
   return file;
 }
 
