@@ -22,21 +22,23 @@ fi
 
 # What the viewer itself is built from: CMake, Ninja, and the headers and libraries it links, the
 # pictures' reference libraries among them (libjpeg-turbo, libspng, libwebp, giflib, libheif),
-# Little CMS, which converts a picture's colour profile to the display's, libdbus-1, which asks
-# the desktop portal for a file chooser, and zlib, which deflates the icons.
+# Little CMS, which converts a picture's colour profile to the display's, Xlib, which reads the
+# display's profile from the X server, libdbus-1, which asks the desktop portal for a file
+# chooser, and zlib, which deflates the icons.
 # appstreamcli's version picks the AppStream metadata's form (desktop/CMakeLists.txt). This is the
 # Debian source package's Build-Depends (debian/control), beside debhelper and the compiler that
 # build-essential brings; tests/install/build_depends.sh holds the two lists together.
 packages_viewer_build=(
   cmake ninja-build pkgconf libsdl2-dev libgl-dev libglu1-mesa-dev libwayland-dev libdbus-1-dev
-  libjpeg-dev libspng-dev libwebp-dev libgif-dev libheif-dev liblcms2-dev appstream zlib1g-dev
+  libjpeg-dev libspng-dev libwebp-dev libgif-dev libheif-dev liblcms2-dev libx11-dev appstream
+  zlib1g-dev
 )
 # Building and testing it here: the compilers, the lint tools, what the tests link, and the
 # encoders the tests write HEIC and AVIF with (the picture benchmark writes its photographs
 # through the same libraries). The Wayland drop test's drag source is a client built from the
 # xdg-shell protocol (wayland-protocols).
 packages_build=(
-  "${packages_viewer_build[@]}" g++ clang libclang-rt-dev clang-format clang-tidy libx11-dev
+  "${packages_viewer_build[@]}" g++ clang libclang-rt-dev clang-format clang-tidy
   wayland-protocols libgtest-dev libbenchmark-dev
   "${heif_decoders[@]}" "${heif_encoders[@]}"
 )
