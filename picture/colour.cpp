@@ -142,7 +142,7 @@ void ToDisplay(const Colour& colour, std::span<const std::uint8_t> display,
   Profile source = Opened(context.get(), colour.icc, LCMS_USED_AS_INPUT);
   if (!source && colour.icc.empty() && colour.coded) source = Built(context.get(), *colour.coded);
   Profile target = Opened(context.get(), display, LCMS_USED_AS_OUTPUT);
-  // Through the engine, sRGB to sRGB would move some numbers by one.
+  // sRGB to sRGB: nothing to convert, and no transform to build.
   if (!source && !target) return;
   if (!source) source.reset(cmsCreate_sRGBProfileTHR(context.get()));
   if (!target) target.reset(cmsCreate_sRGBProfileTHR(context.get()));
