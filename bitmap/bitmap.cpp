@@ -255,6 +255,7 @@ BitmapError TBitmap::LoadFromSource(ByteSource& source, int windowWidth, int win
     windowWidth_ = decoded.window.width;
     windowHeight_ = decoded.window.height;
     pixels_ = std::move(decoded.window.pixels);
+    colours_ = decoded.format.colours;
   }
   return decoded.error;
 }

@@ -2,6 +2,7 @@
 // can upload, without an image library and without holding more of the file than that window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -47,6 +48,26 @@ enum class BitmapError {
 
 const char* Describe(BitmapError error);
 
+// What a V4 or V5 header says its numbers mean (its colour-space type and what goes with it), as
+// written: the reader itself never converts a colour.
+struct ColourSpace {
+  enum class Kind {
+    Unstated,    // no V4 or V5 header: sRGB, by convention
+    Srgb,        // LCS_sRGB, or LCS_WINDOWS_COLOR_SPACE (the system's own, which is sRGB)
+    Calibrated,  // LCS_CALIBRATED_RGB: `endpoints` and `gammas`
+    Embedded,    // PROFILE_EMBEDDED: an ICC profile in the file, `profileSize` bytes at `profileAt`
+    Linked,      // PROFILE_LINKED: the name of a profile file on the machine that wrote it
+    Unknown,     // any other type
+  };
+  Kind kind = Kind::Unstated;
+  // CIE XYZ of the red, green and blue endpoints (full strength of each), and each channel's
+  // exponent from coded value to light.
+  std::array<std::array<double, 3>, 3> endpoints{};
+  std::array<double, 3> gammas{};
+  std::uint64_t profileAt = 0;  // from the start of the file
+  std::uint32_t profileSize = 0;
+};
+
 // The top-left corner of an image, decoded. Accepts 12, 40, 52, 56, 108 and 124 byte info
 // headers and OS/2 2.x headers of 16 to 64 bytes; 1/2/4/8 bits with palettes, 16/32 bits plain
 // or with bit masks (alpha masks too), 24 bits; RLE8 and RLE4; bottom-up and top-down rows.
@@ -86,12 +107,16 @@ class TBitmap {
   int WindowWidth() const { return windowWidth_; }
   int WindowHeight() const { return windowHeight_; }
 
+  // What the header says about the colours; Unstated for an empty image or a failed load.
+  const ColourSpace& Colours() const { return colours_; }
+
  private:
   int width_ = 0;
   int height_ = 0;
   int windowWidth_ = 0;  // min(requested window, image)
   int windowHeight_ = 0;
   std::vector<COLORREF> pixels_;  // windowWidth_ x windowHeight_, row 0 at the top
+  ColourSpace colours_;
 };
 
 }  // namespace bitmap

@@ -184,6 +184,60 @@ BitmapError ReadPalette(ByteSource& source, std::uint64_t start, HeaderKind kind
   return BitmapError::None;
 }
 
+// The colour-space fields of the V4 header (from byte 56 of it) and the V5 header's profile.
+constexpr std::size_t kColourSpaceField = 56;
+constexpr std::size_t kEndpointsField = 60;  // nine 2.30 fixed-point numbers: XYZ of R, G, B
+constexpr std::size_t kGammasField = 96;     // three 16.16 fixed-point numbers
+constexpr std::size_t kProfileDataField = 112;
+constexpr std::size_t kProfileSizeField = 116;
+
+// The types' values are four characters read as one little-endian number.
+enum ColourSpaceType : std::uint32_t {
+  kCalibratedRgb = 0,
+  kSrgbSpace = 0x73524742,        // 'sRGB'
+  kWindowsSpace = 0x57696E20,     // 'Win '
+  kLinkedProfile = 0x4C494E4B,    // 'LINK'
+  kEmbeddedProfile = 0x4D424544,  // 'MBED'
+};
+
+ColourSpace ColourSpaceOf(const std::uint8_t* header, std::uint32_t headerSize) {
+  ColourSpace colours;
+  if (headerSize != kV4 && headerSize != kV5) return colours;
+  switch (U32(header + kColourSpaceField)) {
+    case kCalibratedRgb:
+      colours.kind = ColourSpace::Kind::Calibrated;
+      for (std::size_t i = 0; i < 9; ++i) {
+        colours.endpoints[i / 3][i % 3] = U32(header + kEndpointsField + i * 4) / double{1 << 30};
+      }
+      for (std::size_t i = 0; i < 3; ++i) {
+        colours.gammas[i] = U32(header + kGammasField + i * 4) / double{1 << 16};
+      }
+      break;
+    case kSrgbSpace:
+    case kWindowsSpace:
+      colours.kind = ColourSpace::Kind::Srgb;
+      break;
+    case kEmbeddedProfile:
+    case kLinkedProfile:
+      // Only a V5 header says where the profile is; a V4 header naming one names nothing.
+      if (headerSize != kV5) {
+        colours.kind = ColourSpace::Kind::Unknown;
+        break;
+      }
+      colours.kind = U32(header + kColourSpaceField) == kEmbeddedProfile
+                         ? ColourSpace::Kind::Embedded
+                         : ColourSpace::Kind::Linked;
+      // The offset counts from the start of the info header.
+      colours.profileAt = kFileHeaderSize + std::uint64_t{U32(header + kProfileDataField)};
+      colours.profileSize = U32(header + kProfileSizeField);
+      break;
+    default:
+      colours.kind = ColourSpace::Kind::Unknown;
+      break;
+  }
+  return colours;
+}
+
 }  // namespace
 
 BitmapError ReadFormat(ByteSource& source, Format& format) {
@@ -254,6 +308,7 @@ BitmapError ReadFormat(ByteSource& source, Format& format) {
   if (format.pixelOffset < tablesStart || format.pixelOffset > source.Size()) {
     return BitmapError::BadPixelOffset;
   }
+  format.colours = ColourSpaceOf(&head[kFileHeaderSize], headerSize);
   return BitmapError::None;
 }
 

@@ -33,6 +33,7 @@ struct Format {
   std::vector<COLORREF> palette;         // may be shorter than the bit count allows
   std::uint64_t rowBytes = 0;
   std::uint64_t pixelOffset = 0;
+  ColourSpace colours;  // a V4 or V5 header's; Unstated for any other
 };
 
 // Reads and checks everything before the pixel data. An empty source is a truncated header

@@ -105,7 +105,7 @@ void TFormMain::FormCreate(TObject* /*Sender*/) {
   if (!pictureName.empty()) {
     // One message that names the picture and says why, in place of the one for texture1.bmp.
     std::string whyNot;
-    if (!InitializeGlState(*this, pictureName, whyNot)) {
+    if (!InitializeGlState(*this, pictureName, platform.GetDisplayProfile(Handle()), whyNot)) {
       Application().ShowMessage(CannotShow(pictureName, whyNot));
     }
     return;
@@ -208,8 +208,13 @@ void TFormMain::ChoosePicture() {
 
 // The frame loop draws only while active, so a picture taken while inactive (a drop from another
 // window, or the answer of a chooser, which holds the focus) is drawn once here.
+//
+// The display's profile is asked for with each picture, not kept: one round trip to the window
+// system against a decode, and it follows the window to another screen or a profile the user has
+// just calibrated.
 void TFormMain::ShowChosenPicture(const platform::DroppedFile& File) {
-  const picture::FittedPicture fitted = picture::ReadPicture(File.path);
+  const picture::FittedPicture fitted =
+      picture::ReadPicture(File.path, GetPlatform().GetDisplayProfile(Handle()));
   if (fitted.error != picture::PictureError::None) {
     Application().ShowMessage(CannotShow(File.name, fitted.reason));
     return;

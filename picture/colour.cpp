@@ -87,25 +87,28 @@ Profile Opened(cmsContext context, std::span<const std::uint8_t> icc, cmsUInt32N
 
 bool Chromaticity(const double xy[2]) { return xy[0] > 0 && xy[0] < 1 && xy[1] > 0 && xy[1] < 1; }
 
-// The parametric curve (ICC's types 1 and 4) from coded value to light.
-std::unique_ptr<cmsToneCurve, Release> Curve(cmsContext context, const CodedColour& coded) {
-  switch (coded.transfer) {
+using Curve = std::unique_ptr<cmsToneCurve, Release>;
+
+// The parametric curve (ICC's types 1 and 4) from coded value to light, for a channel whose
+// power (where the transfer is one) is `gamma`.
+Curve CurveOf(cmsContext context, Transfer transfer, double gamma) {
+  switch (transfer) {
     case Transfer::Power: {
-      if (!(coded.gamma > 0.05 && coded.gamma < 20)) return nullptr;
-      const cmsFloat64Number power[] = {coded.gamma};
-      return std::unique_ptr<cmsToneCurve, Release>(cmsBuildParametricToneCurve(context, 1, power));
+      if (!(gamma > 0.05 && gamma < 20)) return nullptr;
+      const cmsFloat64Number power[] = {gamma};
+      return Curve(cmsBuildParametricToneCurve(context, 1, power));
     }
     case Transfer::Srgb: {
       const cmsFloat64Number srgb[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-      return std::unique_ptr<cmsToneCurve, Release>(cmsBuildParametricToneCurve(context, 4, srgb));
+      return Curve(cmsBuildParametricToneCurve(context, 4, srgb));
     }
     case Transfer::Bt709: {
       const cmsFloat64Number bt709[] = {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
-      return std::unique_ptr<cmsToneCurve, Release>(cmsBuildParametricToneCurve(context, 4, bt709));
+      return Curve(cmsBuildParametricToneCurve(context, 4, bt709));
     }
     case Transfer::Linear: {
       const cmsFloat64Number one[] = {1.0};
-      return std::unique_ptr<cmsToneCurve, Release>(cmsBuildParametricToneCurve(context, 1, one));
+      return Curve(cmsBuildParametricToneCurve(context, 1, one));
     }
   }
   return nullptr;
@@ -115,30 +118,35 @@ Profile Built(cmsContext context, const CodedColour& coded) {
   for (const double* xy : {coded.red, coded.green, coded.blue, coded.white}) {
     if (!Chromaticity(xy)) return nullptr;
   }
-  const auto curve = Curve(context, coded);
-  if (!curve) return nullptr;
+  std::array<Curve, 3> curves;
+  for (std::size_t channel = 0; channel < curves.size(); ++channel) {
+    curves[channel] = CurveOf(context, coded.transfer, coded.gamma[channel]);
+    if (!curves[channel]) return nullptr;
+  }
   const cmsCIExyY white{coded.white[0], coded.white[1], 1.0};
   const cmsCIExyYTRIPLE primaries{{coded.red[0], coded.red[1], 1.0},
                                   {coded.green[0], coded.green[1], 1.0},
                                   {coded.blue[0], coded.blue[1], 1.0}};
-  cmsToneCurve* curves[] = {curve.get(), curve.get(), curve.get()};
-  return Profile(cmsCreateRGBProfileTHR(context, &white, &primaries, curves));
+  cmsToneCurve* channels[] = {curves[0].get(), curves[1].get(), curves[2].get()};
+  return Profile(cmsCreateRGBProfileTHR(context, &white, &primaries, channels));
 }
 
 }  // namespace
 
 void ToDisplay(const Colour& colour, std::span<const std::uint8_t> display,
                std::span<std::uint8_t> rgb) {
-  if (colour.icc.empty() && !colour.coded) return;
+  if (colour.icc.empty() && !colour.coded && display.empty()) return;
   const Context context(cmsCreateContext(nullptr, nullptr));
   if (!context) return;
   cmsSetLogErrorHandlerTHR(context.get(), Quiet);
   Profile source = Opened(context.get(), colour.icc, LCMS_USED_AS_INPUT);
-  if (!source && colour.icc.empty()) source = Built(context.get(), *colour.coded);
-  if (!source) return;
+  if (!source && colour.icc.empty() && colour.coded) source = Built(context.get(), *colour.coded);
   Profile target = Opened(context.get(), display, LCMS_USED_AS_OUTPUT);
+  // sRGB to sRGB: nothing to convert, and no transform to build.
+  if (!source && !target) return;
+  if (!source) source.reset(cmsCreate_sRGBProfileTHR(context.get()));
   if (!target) target.reset(cmsCreate_sRGBProfileTHR(context.get()));
-  if (!target) return;
+  if (!source || !target) return;
   const Transform transform(cmsCreateTransformTHR(context.get(), source.get(), TYPE_RGB_8,
                                                   target.get(), TYPE_RGB_8, kIntent, kFlags));
   if (!transform) return;

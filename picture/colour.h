@@ -4,6 +4,7 @@
 // is shown as sRGB, as an untagged one is. Not for use outside picture/.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,7 +24,9 @@ enum class Transfer {
 struct CodedColour {
   double red[2], green[2], blue[2], white[2];
   Transfer transfer = Transfer::Srgb;
-  double gamma = 1.0;  // Power's exponent, from coded value to light
+  // Power's exponents from coded value to light: red's, green's, blue's (a BMP gives each its
+  // own; the other formats one for all three).
+  std::array<double, 3> gamma{1.0, 1.0, 1.0};
 };
 
 struct Colour {
@@ -35,10 +38,10 @@ struct Colour {
 inline constexpr std::size_t kMaxProfileBytes = std::size_t{4} << 20;
 
 // Converts red, green, blue triples in place from the picture's colours to the display's
-// (`display`: its ICC profile, empty for sRGB). Pixels are left as they are for an untagged
-// picture, and for any description refused: one that does not open, is not an RGB input,
-// display or colour-space profile, or that makes no transform; likewise a display profile that
-// is refused leaves sRGB as the target.
+// (`display`: its ICC profile, empty for sRGB). An untagged picture, and one whose description
+// is refused (one that does not open, is not an RGB input, display or colour-space profile, or
+// that makes no transform), is sRGB; likewise a display profile that is refused leaves sRGB as
+// the target. sRGB to sRGB leaves the pixels exactly as they are.
 void ToDisplay(const Colour& colour, std::span<const std::uint8_t> display,
                std::span<std::uint8_t> rgb);
 

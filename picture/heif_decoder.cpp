@@ -111,7 +111,9 @@ Colour ColourOf(const heif_image_handle* handle) {
                     {nclx->color_primary_green_x, nclx->color_primary_green_y},
                     {nclx->color_primary_blue_x, nclx->color_primary_blue_y},
                     {nclx->color_primary_white_x, nclx->color_primary_white_y}};
-  const auto transfer = CodedTransfer(nclx->transfer_characteristics, coded.gamma);
+  double gamma = 1.0;
+  const auto transfer = CodedTransfer(nclx->transfer_characteristics, gamma);
+  coded.gamma = {gamma, gamma, gamma};
   if (!transfer || (srgbPrimaries && *transfer == Transfer::Srgb)) return colour;
   coded.transfer = *transfer;
   colour.coded = coded;

@@ -123,9 +123,38 @@ FittedPicture Placed(const Shrunk& shrunk) {
   return result;
 }
 
+// What a V4 or V5 header says of the colours, for the colour engine. A linked profile is the name
+// of a file on the machine that wrote the bitmap, which is not this one (and no file name a
+// picture gives is opened): the picture is sRGB, as the types the engine does not know are.
+detail::Colour ColourOf(const bitmap::ColourSpace& space, bitmap::ByteSource& source) {
+  using Kind = bitmap::ColourSpace::Kind;
+  detail::Colour colour;
+  if (space.kind == Kind::Embedded) {
+    if (space.profileSize == 0 || space.profileSize > detail::kMaxProfileBytes) return colour;
+    colour.icc.resize(space.profileSize);
+    if (source.ReadAt(space.profileAt, colour.icc) < colour.icc.size()) colour.icc.clear();
+  } else if (space.kind == Kind::Calibrated) {
+    // The endpoints are the primaries at full strength, so their sum is the white.
+    std::array<double, 3> white{};
+    std::array<std::array<double, 2>, 4> xy{};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::array<double, 3>& xyz = i < 3 ? space.endpoints[i] : white;
+      const double sum = xyz[0] + xyz[1] + xyz[2];
+      if (sum > 0) xy[i] = {xyz[0] / sum, xyz[1] / sum};  // else 0, which the engine refuses
+      if (i < 3) {
+        for (std::size_t c = 0; c < 3; ++c) white[c] += xyz[c];
+      }
+    }
+    colour.coded =
+        detail::CodedColour{{xy[0][0], xy[0][1]}, {xy[1][0], xy[1][1]},    {xy[2][0], xy[2][1]},
+                            {xy[3][0], xy[3][1]}, detail::Transfer::Power, space.gammas};
+  }
+  return colour;
+}
+
 // A BMP, whole: its size from the headers first, then every pixel through the bitmap reader,
-// both from the one source.
-FittedPicture FitBitmap(bitmap::ByteSource& source) {
+// both from the one source; converted last, as every format is.
+FittedPicture FitBitmap(bitmap::ByteSource& source, std::span<const std::uint8_t> display) {
   bitmap::TBitmap headers;
   if (const auto error = headers.LoadFromSource(source, 0, 0); error != bitmap::BitmapError::None) {
     return RefusedBitmap(error);
@@ -158,6 +187,7 @@ FittedPicture FitBitmap(bitmap::ByteSource& source) {
       average.AddRow(y, row.data(), 3);
     }
     shrunk.rgb = average.OverWhite();
+    detail::ToDisplay(ColourOf(image.Colours(), source), display, shrunk.rgb);
   } catch (const std::bad_alloc&) {
     return Refused(PictureError::OutOfMemory);
   }
@@ -165,7 +195,7 @@ FittedPicture FitBitmap(bitmap::ByteSource& source) {
 }
 
 // Any other format, by its first bytes, through its decoder.
-FittedPicture FitByLibrary(bitmap::ByteSource& source) {
+FittedPicture FitByLibrary(bitmap::ByteSource& source, std::span<const std::uint8_t> display) {
   std::array<std::uint8_t, kSignatureBytes> head{};
   const std::size_t read = source.ReadAt(0, head);
   if (source.Failed()) return Refused(PictureError::CannotOpen);
@@ -176,7 +206,7 @@ FittedPicture FitByLibrary(bitmap::ByteSource& source) {
     try {
       Shrunk shrunk = format.decode(stream, format.row->limits);
       // The fit's averages are the file's own numbers; only the fitted result is converted.
-      detail::ToDisplay(shrunk.colour, {}, shrunk.rgb);
+      detail::ToDisplay(shrunk.colour, display, shrunk.rgb);
       return Placed(shrunk);
     } catch (const std::bad_alloc&) {
       return Refused(PictureError::OutOfMemory);
@@ -193,21 +223,22 @@ bool IsBitmap(bitmap::ByteSource& source) {
 
 }  // namespace
 
-FittedPicture FitPicture(std::span<const std::uint8_t> file) {
+FittedPicture FitPicture(std::span<const std::uint8_t> file,
+                         std::span<const std::uint8_t> display) {
   if (file.empty()) return Refused(PictureError::Empty);
   bitmap::MemorySource source(file);
-  if (IsBitmap(source)) return FitBitmap(source);
-  return FitByLibrary(source);
+  if (IsBitmap(source)) return FitBitmap(source, display);
+  return FitByLibrary(source, display);
 }
 
-FittedPicture ReadPicture(const std::string& path) {
+FittedPicture ReadPicture(const std::string& path, std::span<const std::uint8_t> display) {
   // Opened once for the sniff and every read after it: regular files only, and on Windows no
   // writer from the sniff to the last read.
   bitmap::FileSource source(path);
   if (!source.IsOpen()) return Refused(PictureError::CannotOpen);
   if (source.Size() == 0) return Refused(PictureError::Empty);
-  if (IsBitmap(source)) return FitBitmap(source);
-  return FitByLibrary(source);
+  if (IsBitmap(source)) return FitBitmap(source, display);
+  return FitByLibrary(source, display);
 }
 
 texture::Texels WholeTexture(const FittedPicture& fitted) {

@@ -42,11 +42,13 @@ struct FittedPicture {
 
 // Decodes a file held in memory and fits it: scaled with area averaging to the largest size
 // that keeps its proportions within kFittedSize square, centred, white around it; transparency is
-// laid over white.
-FittedPicture FitPicture(std::span<const std::uint8_t> file);
+// laid over white. The fitted picture is converted from the colours the file describes to
+// `display`'s, the display's ICC profile (empty, or one that cannot be trusted: sRGB).
+FittedPicture FitPicture(std::span<const std::uint8_t> file,
+                         std::span<const std::uint8_t> display = {});
 
 // The same from a file, read in pieces as it is decoded: only regular files are read.
-FittedPicture ReadPicture(const std::string& path);
+FittedPicture ReadPicture(const std::string& path, std::span<const std::uint8_t> display = {});
 
 // A fitted picture's pixels as the whole texture they are; std::logic_error for one that holds
 // none (after an error).

@@ -60,7 +60,7 @@ Colour ColourOf(spng_ctx* png) {
                              {chrm.blue_x, chrm.blue_y},
                              {chrm.white_point_x, chrm.white_point_y},
                              Transfer::Power,
-                             1 / gamma};
+                             {1 / gamma, 1 / gamma, 1 / gamma}};
   return colour;
 }
 

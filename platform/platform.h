@@ -196,6 +196,13 @@ class Platform {
   // The application's error display for an exception: stop icon, one OK button.
   virtual void ShowErrorBox(const std::string& text, const std::string& title) = 0;
 
+  // --- the display's colours -----------------------------------------------------------------
+  // The ICC profile of the display the window is on, as the desktop publishes it (X11's
+  // _ICC_PROFILE root property, Windows' display profile); empty where there is none, where
+  // the window system has no way to say (Wayland, the page), or when it cannot be read. Not
+  // checked here: the colour engine decides whether to trust it.
+  virtual std::vector<std::uint8_t> GetDisplayProfile(HWND window) = 0;
+
   // --- the file chooser ------------------------------------------------------------------------
   // The system's own chooser for one file of `kinds`, titled `title`, modal to `owner`; blocks
   // until the user answers it. The window counts as inactive while it is up, and so do the

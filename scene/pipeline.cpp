@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "scene/cube_data.h"
@@ -38,8 +40,9 @@ bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError) {
   return true;
 }
 
-bool InitializeGlState(SceneState& state, const std::string& pictureName, std::string& whyNot) {
-  whyNot = LoadCubeTextures(state, pictureName);
+bool InitializeGlState(SceneState& state, const std::string& pictureName,
+                       std::span<const std::uint8_t> displayProfile, std::string& whyNot) {
+  whyNot = LoadCubeTextures(state, pictureName, displayProfile);
   if (!whyNot.empty()) return false;
   SetPipelineState(state);
   return true;

@@ -2,6 +2,8 @@
 // off here; the keyboard switches them.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "bitmap/bitmap.h"
@@ -13,9 +15,10 @@ namespace scene {
 // reader's reason in `textureError`, when the textures cannot be loaded.
 bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError);
 
-// The same with a picture the user named in place of "texture1.bmp"; `whyNot` says why it cannot
-// be shown.
-bool InitializeGlState(SceneState& state, const std::string& pictureName, std::string& whyNot);
+// The same with a picture the user named in place of "texture1.bmp", in the colours of
+// `displayProfile` (the display's ICC profile; empty: sRGB); `whyNot` says why it cannot be shown.
+bool InitializeGlState(SceneState& state, const std::string& pictureName,
+                       std::span<const std::uint8_t> displayProfile, std::string& whyNot);
 
 // Sets up and enables light 1.
 void ConfigureLight(SceneState& state);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "bitmap/bitmap.h"
@@ -113,10 +114,11 @@ bitmap::BitmapError LoadCubeTextures(SceneState& state) {
   return bitmap::BitmapError::None;
 }
 
-std::string LoadCubeTextures(SceneState& state, const std::string& pictureName) {
+std::string LoadCubeTextures(SceneState& state, const std::string& pictureName,
+                             std::span<const std::uint8_t> displayProfile) {
   glGenTextures(3, state.textureIds.data());
   const bool contextCurrent = ContextCurrent();
-  const picture::FittedPicture fitted = picture::ReadPicture(pictureName);
+  const picture::FittedPicture fitted = picture::ReadPicture(pictureName, displayProfile);
   if (fitted.error != picture::PictureError::None) return fitted.reason;
   UploadTexels(state, *UprightTexels(picture::WholeTexture(fitted)), contextCurrent);
   return {};

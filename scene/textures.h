@@ -2,6 +2,8 @@
 // texture objects that differ only in filtering: nearest, linear, mipmapped.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "bitmap/bitmap.h"
@@ -19,9 +21,11 @@ inline constexpr const char* kTextureFileName = "texture1.bmp";
 bitmap::BitmapError LoadCubeTextures(SceneState& state);
 
 // The same with a picture the user named instead of "texture1.bmp": read and fitted whole (see
-// picture/), upright on the front face at the start. The reason in words, with the names reserved
-// but empty, when it cannot be shown; empty when the textures were built.
-std::string LoadCubeTextures(SceneState& state, const std::string& pictureName);
+// picture/), in the colours of `displayProfile` (the display's ICC profile; empty: sRGB), upright
+// on the front face at the start. The reason in words, with the names reserved but empty, when it
+// cannot be shown; empty when the textures were built.
+std::string LoadCubeTextures(SceneState& state, const std::string& pictureName,
+                             std::span<const std::uint8_t> displayProfile);
 
 // Builds the three textures, already named, from a fitted picture's whole texture
 // (picture::WholeTexture): its top row at the top of the front face. For a picture that replaces

@@ -14,7 +14,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "sdl/display_profile.h"
 #include "sdl/ending_signals.h"
 #include "sdl/sdl_events.h"
 #include "sdl/sdl_message_box.h"
@@ -430,6 +432,12 @@ void SdlPlatform::ShowErrorBox(const std::string& text, const std::string& title
 }
 
 // --- the file chooser ----------------------------------------------------------------------
+
+// --- the display's colours -------------------------------------------------------------------
+
+std::vector<std::uint8_t> SdlPlatform::GetDisplayProfile(HWND window) {
+  return DisplayProfileOf(WindowOf(window));
+}
 
 FileChoice SdlPlatform::ChooseFile(HWND owner, const std::string& title,
                                    std::span<const FileKind> kinds) {

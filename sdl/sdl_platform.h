@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "sdl/window_activity.h"
@@ -83,6 +84,8 @@ class SdlPlatform final : public Platform {
   void MessageBoxA(const std::string& text, const std::string& caption) override;
   void ShowMessage(const std::string& text, const std::string& title) override;
   void ShowErrorBox(const std::string& text, const std::string& title) override;
+
+  std::vector<std::uint8_t> GetDisplayProfile(HWND window) override;
 
   FileChoice ChooseFile(HWND owner, const std::string& title,
                         std::span<const FileKind> kinds) override;

@@ -4,10 +4,12 @@
 // HTML5 API; the page's own script (page.js) draws the overlay and the closing note.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "web/web_pointer.h"
@@ -64,6 +66,8 @@ class WebPlatform final : public Platform {
   void ShowErrorBox(const std::string& text, const std::string& title) override;
 
   // Unavailable: the page's chooser is its own button's (see web_platform.cpp).
+  // The page's colours are the browser's: it has no profile to give.
+  std::vector<std::uint8_t> GetDisplayProfile(HWND /*window*/) override { return {}; }
   FileChoice ChooseFile(HWND owner, const std::string& title,
                         std::span<const FileKind> kinds) override;
 

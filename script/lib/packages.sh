@@ -22,9 +22,10 @@ fi
 
 # What the viewer itself is built from: CMake, Ninja, and the headers and libraries it links, the
 # pictures' reference libraries among them (libjpeg-turbo, libspng, libwebp, giflib, libheif),
-# Little CMS, which converts a picture's colour profile to the display's, libdbus-1, which asks
-# the desktop portal for a file chooser, libX11, which asks the X server whether a window manager
-# runs there (for full screen), and zlib, which deflates the icons.
+# Little CMS, which converts a picture's colour profile to the display's, libX11, which reads the
+# display's profile from the X server and asks it whether a window manager runs there (for full
+# screen), libdbus-1, which asks the desktop portal for a file chooser, and zlib, which deflates
+# the icons.
 # appstreamcli's version picks the AppStream metadata's form (desktop/CMakeLists.txt). This is the
 # Debian source package's Build-Depends (debian/control), beside debhelper and the compiler that
 # build-essential brings; tests/install/build_depends.sh holds the two lists together.

@@ -2,6 +2,7 @@
 // of events, and fails any set-up step on demand. For tests that need no display.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <span>
 #include <string>
@@ -59,10 +60,14 @@ class FakePlatform final : public Platform {
   void MessageBoxA(const std::string& text, const std::string& caption) override;
   void ShowMessage(const std::string& text, const std::string& title) override;
   void ShowErrorBox(const std::string& text, const std::string& title) override;
+  // The display's profile, as set.
+  std::vector<std::uint8_t> GetDisplayProfile(HWND /*window*/) override { return displayProfile; }
   // Records "ChooseFile:<title>" and the kinds offered, and answers with the next of `choices`.
   FileChoice ChooseFile(HWND owner, const std::string& title,
                         std::span<const FileKind> kinds) override;
 
+  // What the window system says the display's ICC profile is; none unless set.
+  std::vector<std::uint8_t> displayProfile;
   // The chooser's answers, in order; once they run out, the user cancels.
   std::deque<FileChoice> choices;
   // What the last chooser offered, whether the window was active as it opened, and how many

@@ -2,8 +2,10 @@
 // changes a few calls of a real one and leaves the rest alone.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -46,6 +48,9 @@ class ForwardingPlatform : public platform::Platform {
   }
   void ShowErrorBox(const std::string& text, const std::string& title) override {
     real_.ShowErrorBox(text, title);
+  }
+  std::vector<std::uint8_t> GetDisplayProfile(platform::HWND window) override {
+    return real_.GetDisplayProfile(window);
   }
   platform::FileChoice ChooseFile(platform::HWND owner, const std::string& title,
                                   std::span<const platform::FileKind> kinds) override {

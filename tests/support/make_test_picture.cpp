@@ -2,8 +2,10 @@
 // reference encoders: 600x300 quarters (red top-left, green top-right, blue bottom-left, yellow
 // bottom-right), stored turned or mirrored as `orientation` says they are to be seen; and a photo
 // of any size, its rows streamed to libjpeg so that no more than one is ever held.
+// And the display profile the tests publish for the viewer's display (picture_writers.h).
 // Usage: make_test_picture heic|avif [ORIENTATION] OUTPUT
 //        make_test_picture large-jpeg WIDTH HEIGHT OUTPUT
+//        make_test_picture swapped-display-profile OUTPUT
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -111,8 +113,15 @@ int main(int argc, char** argv) {
         kind == "heic" ? picture_writers::HeifCodec::Hevc : picture_writers::HeifCodec::Av1;
     return WriteHeif(codec, argc == 4 ? std::stoi(argv[2]) : 1, argv[argc - 1]);
   }
+  if (kind == "swapped-display-profile" && argc == 3) {
+    const picture_writers::Bytes icc = picture_writers::SwappedRedAndGreenDisplayProfile();
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(icc.data()), static_cast<std::streamsize>(icc.size()));
+    return icc.empty() || !out.flush() ? 1 : 0;
+  }
   std::fprintf(stderr,
                "usage: make_test_picture heic|avif [ORIENTATION] OUTPUT\n"
-               "       make_test_picture large-jpeg WIDTH HEIGHT OUTPUT\n");
+               "       make_test_picture large-jpeg WIDTH HEIGHT OUTPUT\n"
+               "       make_test_picture swapped-display-profile OUTPUT\n");
   return 2;
 }

@@ -1,7 +1,8 @@
 // Pictures written by the formats' reference encoders (libjpeg, libwebp, libheif) and plain PNG
 // and GIF writers of our own, for the picture tests and the fuzzer's seeds. Each takes 4 bytes a
 // pixel, red, green, blue, alpha, rows top-down, but the PNG writer, which takes samples of any
-// depth.
+// depth. And a display's ICC profile, made by Little CMS, for the tests that show pictures on a
+// display of their own.
 #pragma once
 
 #include <cstdint>
@@ -54,5 +55,9 @@ bool HeifAvailable(HeifCodec codec);
 // A GIF89a of the picture's colours (256 at most), alpha 0 as its see-through entry; `interlaced`
 // stores the rows in GIF's four passes.
 Bytes Gif(int width, int height, std::span<const std::uint8_t> rgba, bool interlaced = false);
+
+// A display profile that is sRGB with its red and green primaries swapped: sRGB's (r, g, b) shows
+// on it as (g, r, b), which no rounding or gamut mapping can be mistaken for.
+Bytes SwappedRedAndGreenDisplayProfile();
 
 }  // namespace picture_writers

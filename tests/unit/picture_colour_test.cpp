@@ -1,7 +1,8 @@
 // A picture shown in the colours its file describes: each format's profile read and converted to
 // sRGB, every flat colour within dE 2 of Little CMS's own conversion of the numbers written,
 // computed here in floating point; and profiles no viewer should trust, in every format, shown as
-// the same picture untagged.
+// the same picture untagged. The same on a display with a profile of its own, and a BMP's own
+// colour space.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <zlib.h>
@@ -15,12 +16,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "desktop/png_writer.h"
 #include "picture/picture.h"
+#include "tests/support/bmp_builder.h"
 #include "tests/support/picture_writers.h"
 
 namespace {
@@ -135,12 +138,13 @@ std::vector<Format> Formats() {
   return formats;
 }
 
-// Little CMS's conversion of one colour, in floating point, to sRGB's 8-bit numbers.
-Rgb Reference(cmsHPROFILE source, const Rgb& colour) {
+// Little CMS's conversion of one colour, in floating point, to the 8-bit numbers of `target`
+// (none: sRGB).
+Rgb Reference(cmsHPROFILE source, const Rgb& colour, cmsHPROFILE target = nullptr) {
   cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-  cmsHTRANSFORM transform =
-      cmsCreateTransform(source, TYPE_RGB_DBL, srgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                         cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
+  cmsHTRANSFORM transform = cmsCreateTransform(
+      source, TYPE_RGB_DBL, target != nullptr ? target : srgb, TYPE_RGB_DBL,
+      INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
   const double in[3] = {colour[0] / 255.0, colour[1] / 255.0, colour[2] / 255.0};
   double out[3] = {};
   cmsDoTransform(transform, in, out, 1);
@@ -237,20 +241,22 @@ TEST(PictureColourTest, PngsGammaAndPrimariesAreShownUnlessTheSrgbChunkSaysOther
   EXPECT_TRUE(srgb.rgb == picture::FitPicture(PngWithProfile({})).rgb);
 }
 
+struct NamedProfile {
+  const char* name;
+  Bytes icc;
+};
+
 // Profiles a browser ignores (cut short, absurd counts and sizes) and profiles that cannot
-// describe RGB pixels for the screen: the picture is shown exactly as the same file untagged.
-TEST(PictureColourTest, ProfilesNotToBeTrustedAreIgnoredInEveryFormat) {
+// describe RGB pixels for the screen, made from Adobe RGB's.
+std::vector<NamedProfile> Untrustworthy() {
   const Bytes adobe = Profile("AdobeRGB1998.icc");
-  ASSERT_GT(adobe.size(), 132u);
+  EXPECT_GT(adobe.size(), 132u);
   const auto changed = [&](const std::function<void(Bytes&)>& change) {
     Bytes icc = adobe;
     change(icc);
     return icc;
   };
-  const struct {
-    const char* name;
-    Bytes icc;
-  } hostile[] = {
+  return {
       {"cut short in its tag table", Bytes(adobe.begin(), adobe.begin() + 140)},
       {"cut short in its tags", Bytes(adobe.begin(), adobe.end() - 40)},
       {"an absurd tag count", changed([](Bytes& icc) { Put32(icc, 128, 0x7FFFFFFF); })},
@@ -262,6 +268,11 @@ TEST(PictureColourTest, ProfilesNotToBeTrustedAreIgnoredInEveryFormat) {
       {"abstract", changed([](Bytes& icc) { std::copy_n("abst", 4, icc.begin() + 12); })},
       {"no profile at all", Bytes(300, 0xA5)},
   };
+}
+
+// The picture is shown exactly as the same file untagged.
+TEST(PictureColourTest, ProfilesNotToBeTrustedAreIgnoredInEveryFormat) {
+  const std::vector<NamedProfile> hostile = Untrustworthy();
   for (const Format& format : Formats()) {
     const picture::FittedPicture untagged = picture::FitPicture(format.write({}));
     ASSERT_EQ(untagged.error, picture::PictureError::None) << format.name;
@@ -270,6 +281,272 @@ TEST(PictureColourTest, ProfilesNotToBeTrustedAreIgnoredInEveryFormat) {
       const picture::FittedPicture fitted = picture::FitPicture(format.write(profile.icc));
       ASSERT_EQ(fitted.error, picture::PictureError::None) << fitted.reason;
       EXPECT_TRUE(fitted.rgb == untagged.rgb);
+    }
+  }
+}
+
+// --- BMP's own colour space -------------------------------------------------------------------
+
+void PutLittle32(Bytes& out, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Where the V4 and V5 headers' colour fields are, in the file (the info header starts at 14).
+constexpr std::size_t kColourSpaceType = 14 + 56;
+constexpr std::size_t kEndpoints = 14 + 60;
+constexpr std::size_t kGammas = 14 + 96;
+constexpr std::size_t kProfileData = 14 + 112;
+constexpr std::size_t kProfileSize = 14 + 116;
+
+// The four types, each four characters read as a little-endian number.
+constexpr std::uint32_t kCalibratedRgb = 0;
+constexpr std::uint32_t Type(const char (&name)[5]) {
+  return std::uint32_t{static_cast<std::uint8_t>(name[0])} << 24 |
+         std::uint32_t{static_cast<std::uint8_t>(name[1])} << 16 |
+         std::uint32_t{static_cast<std::uint8_t>(name[2])} << 8 |
+         std::uint32_t{static_cast<std::uint8_t>(name[3])};
+}
+
+// The quarters as a 24-bit BMP with a header of `headerSize` bytes of colour-space `type`.
+Bytes Bmp(std::uint32_t headerSize, std::uint32_t type) {
+  const Bytes rgba = Quarters();
+  std::vector<std::vector<std::uint32_t>> rows(kSide);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    rows[i / 4 / kSide].push_back(std::uint32_t{rgba[i]} << 16 | std::uint32_t{rgba[i + 1]} << 8 |
+                                  rgba[i + 2]);
+  }
+  Bytes file = bmp_builder::Build({.headerSize = headerSize,
+                                   .width = kSide,
+                                   .height = kSide,
+                                   .bitCount = 24,
+                                   .pixels = bmp_builder::PackRows(rows, 24)});
+  if (headerSize >= bmp_builder::kV4Header) PutLittle32(file, kColourSpaceType, type);
+  return file;
+}
+
+// A V5 bitmap that says `size` bytes at `offset` (from the info header) are its profile, and
+// holds `icc` after its pixels.
+Bytes BmpWithProfile(std::uint32_t type, std::span<const std::uint8_t> icc,
+                     std::optional<std::uint32_t> offset = std::nullopt,
+                     std::optional<std::uint32_t> size = std::nullopt) {
+  Bytes file = Bmp(bmp_builder::kV5Header, type);
+  PutLittle32(file, kProfileData, offset.value_or(static_cast<std::uint32_t>(file.size() - 14)));
+  PutLittle32(file, kProfileSize, size.value_or(static_cast<std::uint32_t>(icc.size())));
+  file.insert(file.end(), icc.begin(), icc.end());
+  return file;
+}
+
+// Primaries and white as chromaticities, and each channel's gamma: written as a calibrated BMP's
+// endpoints (their XYZ at full strength, which add up to the white's) and gammas, and built as a
+// profile by Little CMS.
+struct Calibration {
+  cmsCIExyYTRIPLE primaries;
+  cmsCIExyY white;
+  std::array<double, 3> gammas;
+};
+
+// The XYZ of each primary at full strength, scaled so that the three add up to the white with
+// Y = 1: each primary's chromaticity times the strength that solves primaries x strengths = white.
+std::array<std::array<double, 3>, 3> Endpoints(const Calibration& c) {
+  const cmsCIExyY* xy[] = {&c.primaries.Red, &c.primaries.Green, &c.primaries.Blue};
+  double m[3][3];  // columns: each primary's XYZ for Y = 1
+  for (int i = 0; i < 3; ++i) {
+    m[0][i] = xy[i]->x / xy[i]->y;
+    m[1][i] = 1;
+    m[2][i] = (1 - xy[i]->x - xy[i]->y) / xy[i]->y;
+  }
+  const double w[3] = {c.white.x / c.white.y, 1, (1 - c.white.x - c.white.y) / c.white.y};
+  // Cramer's rule.
+  const auto det = [](double a[3][3]) {
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  };
+  const double whole = det(m);
+  std::array<std::array<double, 3>, 3> endpoints{};
+  for (int i = 0; i < 3; ++i) {
+    double column[3][3];
+    for (int r = 0; r < 3; ++r) {
+      for (int k = 0; k < 3; ++k) column[r][k] = k == i ? w[r] : m[r][k];
+    }
+    const double strength = det(column) / whole;
+    for (int r = 0; r < 3; ++r) endpoints[i][r] = m[r][i] * strength;
+  }
+  return endpoints;
+}
+
+Bytes CalibratedBmp(const Calibration& c) {
+  Bytes file = Bmp(bmp_builder::kV4Header, kCalibratedRgb);
+  const auto endpoints = Endpoints(c);
+  for (std::size_t i = 0; i < 9; ++i) {
+    PutLittle32(file, kEndpoints + i * 4,
+                static_cast<std::uint32_t>(std::lround(endpoints[i / 3][i % 3] * (1 << 30))));
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    PutLittle32(file, kGammas + i * 4,
+                static_cast<std::uint32_t>(std::lround(c.gammas[i] * (1 << 16))));
+  }
+  return file;
+}
+
+cmsHPROFILE CalibratedProfile(const Calibration& c) {
+  cmsToneCurve* curves[3];
+  for (std::size_t i = 0; i < 3; ++i) curves[i] = cmsBuildGamma(nullptr, c.gammas[i]);
+  cmsHPROFILE profile = cmsCreateRGBProfile(&c.white, &c.primaries, curves);
+  for (cmsToneCurve* curve : curves) cmsFreeToneCurve(curve);
+  return profile;
+}
+
+// A chosen BMP's embedded profile, and its calibrated RGB: Adobe RGB's primaries, D65, a
+// different gamma for each channel (so that a channel given another's curve shows), and
+// ProPhoto's primaries with D50, its white not sRGB's.
+TEST(PictureColourTest, ABmpsOwnColourSpaceIsShownAsLittleCmsConvertsIt) {
+  const Bytes adobe = Profile("AdobeRGB1998.icc");
+  const Calibration adobeGammas{
+      {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}}, {0.3127, 0.3290, 1}, {1.8, 2.2, 2.6}};
+  const Calibration proPhoto{{{0.7347, 0.2653, 1}, {0.1596, 0.8404, 1}, {0.0366, 0.0001, 1}},
+                             {0.3457, 0.3585, 1},
+                             {1.8, 1.8, 1.8}};
+  const struct {
+    const char* name;
+    Bytes file;
+    cmsHPROFILE source;
+  } cases[] = {
+      {"Adobe RGB embedded", BmpWithProfile(Type("MBED"), adobe),
+       cmsOpenProfileFromMem(adobe.data(), static_cast<cmsUInt32Number>(adobe.size()))},
+      {"calibrated Adobe RGB primaries, gammas 1.8, 2.2, 2.6", CalibratedBmp(adobeGammas),
+       CalibratedProfile(adobeGammas)},
+      {"calibrated ProPhoto RGB", CalibratedBmp(proPhoto), CalibratedProfile(proPhoto)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.source, nullptr);
+    const picture::FittedPicture fitted = picture::FitPicture(c.file);
+    ASSERT_EQ(fitted.error, picture::PictureError::None) << fitted.reason;
+    for (std::size_t i = 0; i < kColours.size(); ++i) {
+      const Rgb expected = Reference(c.source, kColours[i]);
+      const Rgb seen = Seen(fitted, i);
+      EXPECT_LE(DeltaE(expected, seen), 2.0)
+          << "colour " << i << ": expected " << +expected[0] << "," << +expected[1] << ","
+          << +expected[2] << ", seen " << +seen[0] << "," << +seen[1] << "," << +seen[2];
+    }
+    cmsCloseProfile(c.source);
+  }
+}
+
+// What a BMP says of its colours that leaves them sRGB: the picture exactly as the same pixels
+// with a plain info header.
+TEST(PictureColourTest, ABmpsColourSpaceThatSaysNothingOfUseLeavesItSrgb) {
+  const picture::FittedPicture plain = picture::FitPicture(Bmp(bmp_builder::kInfoHeader, 0));
+  ASSERT_EQ(plain.error, picture::PictureError::None) << plain.reason;
+  const Bytes adobe = Profile("AdobeRGB1998.icc");
+  // A linked profile names a file; this one exists here, and must still not be opened.
+  const std::string linked = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+  const Bytes name(linked.begin(), linked.end() + 1);
+  Calibration flat{{{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}}, {0.3127, 0.3290, 1}, {}};
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"LCS_sRGB", Bmp(bmp_builder::kV5Header, Type("sRGB"))},
+      {"LCS_WINDOWS_COLOR_SPACE", Bmp(bmp_builder::kV5Header, Type("Win "))},
+      {"calibrated RGB left all zero, as writers leave it", Bmp(bmp_builder::kV4Header, 0)},
+      {"calibrated RGB with gammas of zero", CalibratedBmp(flat)},
+      {"an unknown type", Bmp(bmp_builder::kV5Header, Type("ABCD"))},
+      {"a linked profile", BmpWithProfile(Type("LINK"), name)},
+      {"a V4 header naming an embedded profile, which only a V5 header holds",
+       [&] {
+         Bytes file = BmpWithProfile(Type("MBED"), adobe);
+         PutLittle32(file, 14, bmp_builder::kV4Header);
+         return file;
+       }()},
+      {"an embedded profile past the end of the file",
+       BmpWithProfile(Type("MBED"), adobe, std::nullopt,
+                      static_cast<std::uint32_t>(adobe.size() + 1))},
+      {"an embedded profile of no bytes", BmpWithProfile(Type("MBED"), adobe, std::nullopt, 0)},
+      {"an embedded profile said to be 4 GiB",
+       BmpWithProfile(Type("MBED"), adobe, std::nullopt, 0xFFFFFFFF)},
+      {"an embedded profile at an offset past 4 GiB",
+       BmpWithProfile(Type("MBED"), adobe, 0xFFFFFFF0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const picture::FittedPicture fitted = picture::FitPicture(c.file);
+    ASSERT_EQ(fitted.error, picture::PictureError::None) << fitted.reason;
+    EXPECT_TRUE(fitted.rgb == plain.rgb);
+  }
+  for (const auto& profile : Untrustworthy()) {
+    SCOPED_TRACE(std::string("embedded: ") + profile.name);
+    const picture::FittedPicture fitted =
+        picture::FitPicture(BmpWithProfile(Type("MBED"), profile.icc));
+    ASSERT_EQ(fitted.error, picture::PictureError::None) << fitted.reason;
+    EXPECT_TRUE(fitted.rgb == plain.rgb);
+  }
+}
+
+// --- the display's own profile ----------------------------------------------------------------
+
+std::vector<Format> FormatsWithBmp() {
+  std::vector<Format> formats = Formats();
+  formats.push_back({"BMP", [](std::span<const std::uint8_t> icc) {
+                       return icc.empty() ? Bmp(bmp_builder::kInfoHeader, 0)
+                                          : BmpWithProfile(Type("MBED"), icc);
+                     }});
+  return formats;
+}
+
+// On a display whose profile swaps red and green, an untagged picture's colours come out swapped,
+// and a tagged one's as Little CMS converts it from its profile to the display's.
+TEST(PictureColourTest, APictureIsConvertedToTheDisplaysProfile) {
+  const Bytes display = picture_writers::SwappedRedAndGreenDisplayProfile();
+  ASSERT_FALSE(display.empty());
+  cmsHPROFILE target =
+      cmsOpenProfileFromMem(display.data(), static_cast<cmsUInt32Number>(display.size()));
+  const Bytes adobe = Profile("AdobeRGB1998.icc");
+  cmsHPROFILE source =
+      cmsOpenProfileFromMem(adobe.data(), static_cast<cmsUInt32Number>(adobe.size()));
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(source, nullptr);
+  for (const Format& format : FormatsWithBmp()) {
+    SCOPED_TRACE(format.name);
+    const picture::FittedPicture untagged = picture::FitPicture(format.write({}), display);
+    ASSERT_EQ(untagged.error, picture::PictureError::None) << untagged.reason;
+    const picture::FittedPicture tagged = picture::FitPicture(format.write(adobe), display);
+    ASSERT_EQ(tagged.error, picture::PictureError::None) << tagged.reason;
+    for (std::size_t i = 0; i < kColours.size(); ++i) {
+      const Rgb& c = kColours[i];
+      const Rgb swapped{c[1], c[0], c[2]};
+      const Rgb seen = Seen(untagged, i);
+      EXPECT_LE(DeltaE(swapped, seen), 2.0)
+          << "untagged colour " << i << ": seen " << +seen[0] << "," << +seen[1] << "," << +seen[2];
+      const Rgb expected = Reference(source, c, target);
+      const Rgb seenTagged = Seen(tagged, i);
+      EXPECT_LE(DeltaE(expected, seenTagged), 2.0)
+          << "Adobe RGB colour " << i << ": expected " << +expected[0] << "," << +expected[1] << ","
+          << +expected[2] << ", seen " << +seenTagged[0] << "," << +seenTagged[1] << ","
+          << +seenTagged[2];
+    }
+  }
+  cmsCloseProfile(source);
+  cmsCloseProfile(target);
+}
+
+// A display profile no viewer should trust is no profile: every picture exactly as on sRGB.
+TEST(PictureColourTest, ADisplayProfileNotToBeTrustedLeavesTheScreenSrgb) {
+  const Bytes adobe = Profile("AdobeRGB1998.icc");
+  const std::vector<NamedProfile> hostile = Untrustworthy();
+  for (const Format& format : FormatsWithBmp()) {
+    for (const Bytes& icc : {Bytes{}, adobe}) {
+      const picture::FittedPicture onSrgb = picture::FitPicture(format.write(icc));
+      ASSERT_EQ(onSrgb.error, picture::PictureError::None) << format.name;
+      for (const auto& profile : hostile) {
+        SCOPED_TRACE(std::string(format.name) + (icc.empty() ? " untagged" : " in Adobe RGB") +
+                     " on a display with " + profile.name);
+        const picture::FittedPicture fitted = picture::FitPicture(format.write(icc), profile.icc);
+        ASSERT_EQ(fitted.error, picture::PictureError::None) << fitted.reason;
+        EXPECT_TRUE(fitted.rgb == onSrgb.rgb);
+      }
     }
   }
 }
