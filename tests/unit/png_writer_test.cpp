@@ -90,7 +90,9 @@ TEST(EncodePng, WritesTheImageRowByRowBehindFilterType0) {
 
     const std::size_t rowBytes = static_cast<std::size_t>(c.width) * 4;
     const auto raw = Inflate(chunks[1].data, (rowBytes + 1) * c.height);
-    if (c.smooth) EXPECT_LT(chunks[1].data.size(), rgba.size() / 20) << "not compressed";
+    if (c.smooth) {
+      EXPECT_LT(chunks[1].data.size(), rgba.size() / 20) << "not compressed";
+    }
     ASSERT_EQ(raw.size(), (rowBytes + 1) * c.height);
     for (std::size_t row = 0; row < static_cast<std::size_t>(c.height); ++row) {
       const auto line = raw.begin() + static_cast<std::ptrdiff_t>(row * (rowBytes + 1));
