@@ -187,9 +187,12 @@ var texcubePage = {
   // The picture in `file` decoded by the browser and fitted as the program fits one
   // (picture.cpp, fittedSize): turned upright as its Exif orientation says, scaled to the largest size of
   // its proportions within the square (the browser's high-quality resampling), centred, laid
-  // over white. Its colour profile is left alone, as the desktop leaves it. The size comes first
-  // from the picture's header, so that only the fitted size is ever decoded. Rejected when the
-  // browser cannot decode it.
+  // over white. Its colours come out in sRGB, as the desktop converts them: the browser honours
+  // the picture's embedded profile ('default'; an untagged picture is taken as sRGB already) and
+  // the square is an sRGB canvas, so the values read back are sRGB's. The resampling averages
+  // the picture's coded values, not its light (a fix would decode the whole picture: see
+  // docs/pictures.md). The size comes first from the picture's header, so that only the fitted
+  // size is ever decoded. Rejected when the browser cannot decode it.
   fitPicture: function (file) {
     var side = this.side;
     var url = URL.createObjectURL(file);
@@ -207,14 +210,14 @@ var texcubePage = {
         var fitted = texcubePage.fittedSize(width, height);
         return createImageBitmap(file, {
           resizeWidth: fitted.width, resizeHeight: fitted.height, resizeQuality: 'high',
-          imageOrientation: 'from-image', colorSpaceConversion: 'none',
+          imageOrientation: 'from-image', colorSpaceConversion: 'default',
         });
       })
       .then(function (bitmap) {
         var canvas = document.createElement('canvas');
         canvas.width = side;
         canvas.height = side;
-        var context = canvas.getContext('2d', {willReadFrequently: true});
+        var context = canvas.getContext('2d', {willReadFrequently: true, colorSpace: 'srgb'});
         context.fillStyle = '#fff';
         context.fillRect(0, 0, side, side);
         context.drawImage(bitmap, Math.floor((side - bitmap.width) / 2),

@@ -68,8 +68,10 @@ packages_stress=(stress-ng)
 # (cmake/build_tools.cmake).
 packages_web=(emscripten cmake ninja-build python3 python3-brotli terser g++ zlib1g-dev)
 # The page's tests: a browser, and node with npm for the test runner's modules. A node installed
-# from elsewhere (with its own npm) will do: these two are looked for as commands.
-packages_web_test=(chromium nodejs:node npm:npm)
+# from elsewhere (with its own npm) will do: these two are looked for as commands. The colour
+# test tags its pictures with colord-data's profiles and converts their colours for reference
+# with Little CMS's transicc (liblcms2-utils).
+packages_web_test=(chromium nodejs:node npm:npm colord-data liblcms2-utils)
 # The page against three.js (script/bench-web): the page tests' browser and node, and the C
 # compiler that builds the tether node and Chromium run under.
 packages_web_bench=("${packages_web_test[@]}" gcc libc6-dev)

@@ -17,7 +17,8 @@ import {
   holdFrames, runFrames, releaseFrames, runUntilStill, framesAskedOver, setScale, tap, deviceShot,
   mouseDrag, onPage, touchGesture,
 } from './browser.mjs';
-import { encodeBmp, positionPicture } from './pictures.mjs';
+import { colourReferenceMissing, deltaE76, readProfile, srgbOf } from './colour.mjs';
+import { encodeBmp, jpegWithProfile, positionPicture } from './pictures.mjs';
 import { encodePng } from './png.mjs';
 import {
   FACE_PIXELS as facePixels, PLACEMENT, TELLING_PIXELS as tellingPixels, faceHalfSize, readExpected,
@@ -780,6 +781,65 @@ test('transparency is laid over white, half of it half way', async () => {
     { where: 'its clear half', at: [-0.5, 0], rgb: WHITE },
     { where: 'its half-clear half', at: [0.5, 0], rgb: [127, 127, 255] },
   ], 'clear.png', 2);
+  await page.close();
+});
+
+// Four flat colours, a quarter of the picture each (top left, top right, bottom left, bottom
+// right), where the front face shows them, and the profiles they are tagged with.
+const QUARTER_COLOURS = [[200, 60, 50], [70, 170, 80], [60, 80, 190], [220, 200, 90]];
+const QUARTERS_ON_FACE = [[-0.5, 0.5], [0.5, 0.5], [-0.5, -0.5], [0.5, -0.5]];
+const quartersAt = (side) => (x, y) => QUARTER_COLOURS[(y < side / 2 ? 0 : 2) + (x < side / 2 ? 0 : 1)];
+const TAGGED_PROFILES = ['AdobeRGB1998.icc', 'ProPhotoRGB.icc'];
+// How far a tagged picture's colour may look from Little CMS's conversion of it: two colour
+// engines, 8-bit steps and the JPEG's loss between them.
+const MOST_DELTA_E = 4;
+const channelsWithin = (most) => ({ what: `${most} in each channel`, holds: (seen, expected) => seen.every((v, c) => Math.abs(v - expected[c]) <= most) });
+const looksWithin = (most) => ({ what: `dE76 ${most}`, holds: (seen, expected) => deltaE76(seen, expected) <= most });
+
+// In the page: the quarters, `side` pixels square, as the browser's JPEG encoder writes them.
+const quartersJpeg = (page, side) => page.evaluate(async (length, colours) => {
+  const canvas = new OffscreenCanvas(length, length);
+  const context = canvas.getContext('2d');
+  colours.forEach(([r, g, b], i) => {
+    context.fillStyle = `rgb(${r}, ${g}, ${b})`;
+    context.fillRect((i % 2) * length / 2, Math.floor(i / 2) * length / 2, length / 2, length / 2);
+  });
+  const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.95 });
+  return [...new Uint8Array(await blob.arrayBuffer())];
+}, side, QUARTER_COLOURS);
+
+const colourSkip = colourReferenceMissing(TAGGED_PROFILES);
+test('a tagged picture shows in the colours its profile gives it, a PNG or a JPEG; an untagged one as written', { skip: colourSkip ?? false }, async () => {
+  const { page, log, geometry } = await startViewer('position/');
+  const side = 128;
+  const png = (icc) => encodePng(side, side, quartersAt(side), icc);
+  const jpeg = Buffer.from(await quartersJpeg(page, side));
+  const cases = [
+    { name: 'untagged.png', bytes: png(null), expected: QUARTER_COLOURS, within: channelsWithin(TOLERANCE) },
+    { name: 'untagged.jpg', bytes: jpegWithProfile(jpeg, null), expected: QUARTER_COLOURS, within: looksWithin(MOST_DELTA_E) },
+    ...TAGGED_PROFILES.flatMap((profile) => {
+      const icc = readProfile(profile);
+      const expected = srgbOf(profile, QUARTER_COLOURS);
+      return [
+        { name: `${profile}.png`, bytes: png(icc), expected, within: looksWithin(MOST_DELTA_E) },
+        { name: `${profile}.jpg`, bytes: jpegWithProfile(jpeg, icc), expected, within: looksWithin(MOST_DELTA_E) },
+      ];
+    }),
+  ];
+  for (const { name, bytes, expected, within } of cases) {
+    writeFileSync(join(chosen, name), bytes);
+    await emptyChosenPlace(page);
+    await (await page.$('#picture')).uploadFile(join(chosen, name));
+    await fileHandedOver(page, FITTED_BMP_BYTES);
+    const seen = await runFrames(page, 1, QUARTERS_ON_FACE.map((at) => frontFacePixel(geometry, ...at)));
+    await shot(page, `colour-${name}`);
+    seen.forEach((rgb, i) => {
+      const wanted = expected[i].map((v) => v.toFixed(1));
+      assert.ok(within.holds(rgb, expected[i]),
+        `${name}, quarter ${i + 1}: ${rgb} is not within ${within.what} of ${wanted} (dE76 ${deltaE76(rgb, expected[i]).toFixed(1)})`);
+    });
+  }
+  assert.deepEqual(log.errors, [], 'console errors');
   await page.close();
 });
 

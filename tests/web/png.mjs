@@ -78,8 +78,9 @@ function chunk(type, body) {
 }
 
 // An 8-bit PNG, `width` by `height`, each pixel [r, g, b] (RGB) or [r, g, b, a] (RGBA, as the
-// first pixel has it) = rgbAt(x, y) from the top-left.
-export function encodePng(width, height, rgbAt) {
+// first pixel has it) = rgbAt(x, y) from the top-left; tagged with the ICC profile `icc` (its
+// bytes, in an iCCP chunk) when one is given.
+export function encodePng(width, height, rgbAt, icc = null) {
   const channels = rgbAt(0, 0).length;
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
@@ -93,6 +94,9 @@ export function encodePng(width, height, rgbAt) {
   }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk('IHDR', header), chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0)),
+    chunk('IHDR', header),
+    // The profile's name, a zero, the compression method (0, deflate), the deflated profile.
+    ...(icc ? [chunk('iCCP', Buffer.concat([Buffer.from('icc\0\0', 'latin1'), deflateSync(icc)]))] : []),
+    chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0)),
   ]);
 }

@@ -3,6 +3,7 @@
 # nothing: script/test installs Chromium and node and this folder's node modules first; when
 # any is missing, the tests skip (exit 77) and say which. page.test.mjs drives the page as a user
 # would; faces.test.mjs checks every face against the faces' table the GL tests read (tests/expected/pixels.json).
+# The colour test needs colord-data's profiles and liblcms2-utils' transicc as well.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,4 +20,10 @@ cmp -s package-lock.json node_modules/.texcube-lock 2>/dev/null ||
 
 mkdir -p "${ARTIFACTS:=../../build/web-artifacts}"
 export ARTIFACTS
-exec node --test page.test.mjs faces.test.mjs app.test.mjs
+# A test that skips says which tool it misses; it makes the run a skip too, as a missing browser
+# does, so that a test left out cannot pass for green.
+report=$ARTIFACTS/web-tests.tap
+node --test --test-reporter=tap page.test.mjs faces.test.mjs app.test.mjs | tee "$report"
+if skipped=$(grep -m1 -o '# SKIP .*' "$report"); then
+  skip "a page test skipped: ${skipped#\# SKIP }"
+fi
