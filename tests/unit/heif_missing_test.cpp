@@ -39,7 +39,7 @@ std::string TypeBox(std::string_view brand) {
 class WithoutLibheif : public FormMainOnFake {
  protected:
   std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = (folder.Path() / name).string();
+    std::string path = (folder.Path() / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
