@@ -2,6 +2,7 @@
 // primary image, turned and mirrored as the file says, read through a callback. The library hands
 // the picture over whole, so it is held to its row's limit for what is held whole. It is opened
 // with the first such picture (heif_library.h); without it, the picture is refused.
+#include <libheif/heif.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -21,33 +21,34 @@ std::optional<HeifLibrary> Opened() {
   // Never closed: its plugins and the threads its decoders start stay for the program's life.
   void* library = dlopen(kHeifLibraryFile, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return std::nullopt;
-  HeifLibrary l{};
+  HeifLibrary heif{};
   decltype(&heif_init) init = nullptr;
   const bool resolved =
       Resolve(library, "heif_init", init) &&
-      Resolve(library, "heif_context_alloc", l.context_alloc) &&
-      Resolve(library, "heif_context_free", l.context_free) &&
+      Resolve(library, "heif_context_alloc", heif.context_alloc) &&
+      Resolve(library, "heif_context_free", heif.context_free) &&
       Resolve(library, "heif_context_set_maximum_image_size_limit",
-              l.context_set_maximum_image_size_limit) &&
-      Resolve(library, "heif_context_read_from_reader", l.context_read_from_reader) &&
+              heif.context_set_maximum_image_size_limit) &&
+      Resolve(library, "heif_context_read_from_reader", heif.context_read_from_reader) &&
       Resolve(library, "heif_context_get_primary_image_handle",
-              l.context_get_primary_image_handle) &&
-      Resolve(library, "heif_image_handle_release", l.image_handle_release) &&
-      Resolve(library, "heif_image_handle_get_width", l.image_handle_get_width) &&
-      Resolve(library, "heif_image_handle_get_height", l.image_handle_get_height) &&
-      Resolve(library, "heif_image_handle_has_alpha_channel", l.image_handle_has_alpha_channel) &&
+              heif.context_get_primary_image_handle) &&
+      Resolve(library, "heif_image_handle_release", heif.image_handle_release) &&
+      Resolve(library, "heif_image_handle_get_width", heif.image_handle_get_width) &&
+      Resolve(library, "heif_image_handle_get_height", heif.image_handle_get_height) &&
+      Resolve(library, "heif_image_handle_has_alpha_channel",
+              heif.image_handle_has_alpha_channel) &&
       Resolve(library, "heif_image_handle_get_raw_color_profile_size",
-              l.image_handle_get_raw_color_profile_size) &&
+              heif.image_handle_get_raw_color_profile_size) &&
       Resolve(library, "heif_image_handle_get_raw_color_profile",
-              l.image_handle_get_raw_color_profile) &&
+              heif.image_handle_get_raw_color_profile) &&
       Resolve(library, "heif_image_handle_get_nclx_color_profile",
-              l.image_handle_get_nclx_color_profile) &&
-      Resolve(library, "heif_nclx_color_profile_free", l.nclx_color_profile_free) &&
-      Resolve(library, "heif_decode_image", l.decode_image) &&
-      Resolve(library, "heif_image_release", l.image_release) &&
-      Resolve(library, "heif_image_get_width", l.image_get_width) &&
-      Resolve(library, "heif_image_get_height", l.image_get_height) &&
-      Resolve(library, "heif_image_get_plane_readonly", l.image_get_plane_readonly);
+              heif.image_handle_get_nclx_color_profile) &&
+      Resolve(library, "heif_nclx_color_profile_free", heif.nclx_color_profile_free) &&
+      Resolve(library, "heif_decode_image", heif.decode_image) &&
+      Resolve(library, "heif_image_release", heif.image_release) &&
+      Resolve(library, "heif_image_get_width", heif.image_get_width) &&
+      Resolve(library, "heif_image_get_height", heif.image_get_height) &&
+      Resolve(library, "heif_image_get_plane_readonly", heif.image_get_plane_readonly);
   // A library without them all is not the one the decoder was built for.
   if (!resolved) {
     dlclose(library);
@@ -56,7 +57,7 @@ std::optional<HeifLibrary> Opened() {
   // The decoder plugins (Debian 13's are files of their own); a failure leaves the built-in
   // decoders, and a file none can decode is refused as a format the viewer does not read.
   static_cast<void>(init(nullptr));
-  return l;
+  return heif;
 }
 
 }  // namespace
