@@ -121,9 +121,9 @@ def test_a_dropped_file_that_cannot_be_shown_is_one_message_and_the_picture_stay
     assert viewer.running() and len(viewer.said()) == 1
 
 
-# libheif and the codecs Debian builds it with, or gives it as plugins: tens of MiB that a viewer
-# showing anything but a HEIC or AVIF has no use for.
-HEIF_LIBRARIES = ("libheif.so", "libde265.so", "libdav1d.so", "libaom.so", "libx265.so")
+# libheif, its plugins (Debian 13) and the codecs it is built with: some 24 MB of code on Debian 12
+# that a viewer showing anything but a HEIC or AVIF has no use for.
+HEIF_LIBRARIES = ("libheif.so", "libheif-", "libde265.so", "libdav1d.so", "libaom.so", "libx265.so")
 
 
 def mapped_libraries(pid):
