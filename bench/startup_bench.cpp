@@ -13,8 +13,10 @@
 
 namespace {
 
-constexpr double kTargetRatio = 1.10;
-constexpr double kTargetExtraMib = 5.0;
+// What the viewer's layers may add to the bare loop's start: a library mapped at start that only
+// one format needs shows here (libheif's codecs, linked, cost 2.7 MiB).
+constexpr double kTargetRatio = 1.02;
+constexpr double kTargetExtraMib = 1.0;
 
 struct Samples {
   std::vector<double> firstFrameMs;  // spawn to the return of the first swap

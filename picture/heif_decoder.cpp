@@ -1,6 +1,7 @@
 // HEIC and AVIF through libheif and the decoders Debian gives it (libde265, dav1d or aom): the
 // primary image, turned and mirrored as the file says, read through a callback. The library hands
-// the picture over whole, so it is held to its row's limit for what is held whole.
+// the picture over whole, so it is held to its row's limit for what is held whole. It is opened
+// with the first such picture (heif_library.h); without it, the picture is refused.
 #include <libheif/heif.h>
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 #include "picture/area_average.h"
 #include "picture/decoders.h"
+#include "picture/heif_library.h"
 
 namespace picture::detail {
 
@@ -40,10 +42,11 @@ heif_reader_grow_status WaitForSize(std::int64_t size, void* user) {
 constexpr heif_reader kReader{1, Position, ReadBytes, SeekTo, WaitForSize};
 
 struct Release {
-  void operator()(heif_context* context) const { heif_context_free(context); }
-  void operator()(const heif_image_handle* handle) const { heif_image_handle_release(handle); }
-  void operator()(const heif_image* image) const { heif_image_release(image); }
-  void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
+  const HeifLibrary* heif;
+  void operator()(heif_context* context) const { heif->context_free(context); }
+  void operator()(const heif_image_handle* handle) const { heif->image_handle_release(handle); }
+  void operator()(const heif_image* image) const { heif->image_release(image); }
+  void operator()(heif_color_profile_nclx* nclx) const { heif->nclx_color_profile_free(nclx); }
 };
 
 PictureError Meaning(const heif_error& error, const Stream& stream) {
@@ -57,12 +60,6 @@ PictureError Meaning(const heif_error& error, const Stream& stream) {
     default:
       return stream.Damage();
   }
-}
-
-// The decoder plugins load once, for the program's life.
-void LoadPlugins() {
-  static const bool loaded = heif_init(nullptr).code == heif_error_Ok;
-  static_cast<void>(loaded);
 }
 
 // The curves the nclx box codes that a profile can hold; none for PQ, HLG and the logarithmic
@@ -92,19 +89,19 @@ std::optional<Transfer> CodedTransfer(heif_transfer_characteristics code, double
 
 // The file's colour: its ICC profile, or the primaries and curve its nclx box codes (the matrix
 // the library has already undone); none where both say sRGB's.
-Colour ColourOf(const heif_image_handle* handle) {
+Colour ColourOf(const HeifLibrary& heif, const heif_image_handle* handle) {
   Colour colour;
-  if (const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+  if (const std::size_t size = heif.image_handle_get_raw_color_profile_size(handle);
       size > 0 && size <= kMaxProfileBytes) {
     colour.icc.resize(size);
-    if (heif_image_handle_get_raw_color_profile(handle, colour.icc.data()).code != heif_error_Ok) {
+    if (heif.image_handle_get_raw_color_profile(handle, colour.icc.data()).code != heif_error_Ok) {
       colour.icc.clear();
     }
     return colour;
   }
   heif_color_profile_nclx* nclx = nullptr;
-  if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok) return colour;
-  const std::unique_ptr<heif_color_profile_nclx, Release> held(nclx);
+  if (heif.image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok) return colour;
+  const std::unique_ptr<heif_color_profile_nclx, Release> held(nclx, Release{&heif});
   const bool srgbPrimaries = nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
                              nclx->color_primaries == heif_color_primaries_unspecified;
   CodedColour coded{{nclx->color_primary_red_x, nclx->color_primary_red_y},
@@ -123,39 +120,42 @@ Colour ColourOf(const heif_image_handle* handle) {
 }  // namespace
 
 Shrunk DecodeHeif(Stream& stream, const Limits& limits) {
-  LoadPlugins();
-  const std::unique_ptr<heif_context, Release> context(heif_context_alloc());
+  const HeifLibrary* library = OpenHeifLibrary();
+  if (library == nullptr) return Refusal(PictureError::LibraryMissing);
+  const HeifLibrary& heif = *library;
+  const Release release{library};
+  const std::unique_ptr<heif_context, Release> context(heif.context_alloc(), release);
   if (!context) return Refusal(PictureError::OutOfMemory);
-  heif_context_set_maximum_image_size_limit(context.get(), kMaxSide);
-  heif_error error = heif_context_read_from_reader(context.get(), &kReader, &stream, nullptr);
+  heif.context_set_maximum_image_size_limit(context.get(), kMaxSide);
+  heif_error error = heif.context_read_from_reader(context.get(), &kReader, &stream, nullptr);
   if (error.code != heif_error_Ok) return Refusal(Meaning(error, stream));
   heif_image_handle* primary = nullptr;
-  error = heif_context_get_primary_image_handle(context.get(), &primary);
+  error = heif.context_get_primary_image_handle(context.get(), &primary);
   if (error.code != heif_error_Ok) return Refusal(Meaning(error, stream));
-  const std::unique_ptr<const heif_image_handle, Release> handle(primary);
+  const std::unique_ptr<const heif_image_handle, Release> handle(primary, release);
   // The size as seen, after the file's rotation.
-  const int width = heif_image_handle_get_width(primary);
-  const int height = heif_image_handle_get_height(primary);
+  const int width = heif.image_handle_get_width(primary);
+  const int height = heif.image_handle_get_height(primary);
   if (const auto size = CheckSize(width, height, limits.wholePixels); size != PictureError::None) {
     return Refusal(size);
   }
-  const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
+  const bool alpha = heif.image_handle_has_alpha_channel(primary) != 0;
   heif_image* decoded = nullptr;
-  error = heif_decode_image(primary, &decoded, heif_colorspace_RGB,
+  error = heif.decode_image(primary, &decoded, heif_colorspace_RGB,
                             alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                             nullptr);
   if (error.code != heif_error_Ok) return Refusal(Meaning(error, stream));
-  const std::unique_ptr<const heif_image, Release> image(decoded);
-  const int decodedWidth = heif_image_get_width(decoded, heif_channel_interleaved);
-  const int decodedHeight = heif_image_get_height(decoded, heif_channel_interleaved);
+  const std::unique_ptr<const heif_image, Release> image(decoded, release);
+  const int decodedWidth = heif.image_get_width(decoded, heif_channel_interleaved);
+  const int decodedHeight = heif.image_get_height(decoded, heif_channel_interleaved);
   int stride = 0;
   const std::uint8_t* plane =
-      heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+      heif.image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
   if (plane == nullptr || decodedWidth <= 0 || decodedHeight <= 0) {
     return Refusal(PictureError::Damaged);
   }
   Shrunk shrunk;
-  shrunk.colour = ColourOf(primary);
+  shrunk.colour = ColourOf(heif, primary);
   FittedSize(decodedWidth, decodedHeight, shrunk.width, shrunk.height);
   AreaAverage average(decodedWidth, decodedHeight, shrunk.width, shrunk.height);
   for (int y = 0; y < decodedHeight; ++y) {

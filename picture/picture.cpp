@@ -85,6 +85,8 @@ std::string Describe(PictureError error) {
       return "the picture is a progressive JPEG too large to decode in 96 MiB";
     case PictureError::Bitmap:
       return "not a BMP file texcube reads";
+    case PictureError::LibraryMissing:
+      return "HEIC and AVIF pictures need libheif, which is not installed";
   }
   return "unknown picture error";
 }

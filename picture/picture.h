@@ -29,7 +29,8 @@ enum class PictureError {
   OutOfMemory,
   // a progressive JPEG whose coefficients would take more than its row's bufferBytes
   TooLargeToBuffer,
-  Bitmap,  // the bitmap reader refused it; `reason` is its own
+  Bitmap,          // the bitmap reader refused it; `reason` is its own
+  LibraryMissing,  // a HEIC or AVIF, and libheif is not installed (it is opened when one comes)
 };
 
 struct FittedPicture {

@@ -44,8 +44,8 @@ packages_build=(
   "${heif_decoders[@]}" "${heif_encoders[@]}"
 )
 # Running the viewer: Mesa's OpenGL driver, the X core fonts that SDL's own message boxes draw
-# with, and libheif's HEIC and AVIF decoders, which it loads at run time.
-packages_run=(libgl1-mesa-dri xfonts-base "${heif_decoders[@]}")
+# with, and libheif with its HEIC and AVIF decoders, which it opens at run time.
+packages_run=(libgl1-mesa-dri xfonts-base libheif1 "${heif_decoders[@]}")
 # A private X server, real keys, screenshots (script/run's headless mode, and every test that
 # draws), and the C compiler that builds the tether everything started beside them runs under.
 packages_display=(xvfb xauth xdotool x11-utils imagemagick procps gcc libc6-dev)

@@ -2,7 +2,7 @@
 server (harness/xdnd.py plays the file manager): a picture replaces the bundled one on the front
 face, whole and upright, in every filter, whatever letters its name has; it shows at once even while
 another window has the focus; a file that cannot be shown is one message naming it, the picture
-stays and the viewer takes the next drop."""
+stays and the viewer takes the next drop. libheif and its codecs are mapped only once a HEIC comes."""
 import os
 
 import pytest
@@ -13,7 +13,7 @@ from harness.pictures import (WIDE_QUARTERS_FACE, YELLOW, bundled_picture_faults
                               upright_face_faults)
 from harness.scene import CENTRE, Layout
 from harness.xdnd import XdndSource
-from test_named_picture import CANNOT_OPEN, DAMAGED, saved
+from test_named_picture import CANNOT_OPEN, DAMAGED, save_as, saved
 
 
 @pytest.fixture
@@ -33,12 +33,12 @@ def shown(desktop):
         assert viewer.wait_exit() == 0
 
 
-def dropped_picture_faults(run, shot):
-    return upright_face_faults(shot, WIDE_QUARTERS_FACE, run.layout.centre)
+def dropped_picture_faults(run, shot, tolerance=8):
+    return upright_face_faults(shot, WIDE_QUARTERS_FACE, run.layout.centre, tolerance)
 
 
-def wait_for_dropped_picture(run, name, seconds=20):
-    return run.wait_for(name, lambda s: not dropped_picture_faults(run, s),
+def wait_for_dropped_picture(run, name, seconds=20, tolerance=8):
+    return run.wait_for(name, lambda s: not dropped_picture_faults(run, s, tolerance),
                         "the dropped picture whole and upright on the front face", seconds)
 
 
@@ -119,3 +119,28 @@ def test_a_dropped_file_that_cannot_be_shown_is_one_message_and_the_picture_stay
     drop(source, wide_picture(tmp_path / "good", "picture.png"))
     wait_for_dropped_picture(run, "next-drop")
     assert viewer.running() and len(viewer.said()) == 1
+
+
+# libheif, its plugins (Debian 13) and the codecs it is built with: some 24 MB of code on Debian 12
+# that a viewer showing anything but a HEIC or AVIF has no use for.
+HEIF_LIBRARIES = ("libheif.so", "libheif-", "libde265.so", "libdav1d.so", "libaom.so", "libx265.so")
+
+
+def mapped_libraries(pid):
+    """The names of the shared objects mapped into process `pid`."""
+    with open(f"/proc/{pid}/maps") as maps:
+        paths = {line.split(None, 5)[5].strip() for line in maps if len(line.split(None, 5)) == 6}
+    return {os.path.basename(path) for path in paths if ".so" in path}
+
+
+def test_libheif_is_mapped_only_once_a_heic_comes(shown, tmp_path):
+    viewer, _, run, source = shown
+    heif = sorted(name for name in mapped_libraries(viewer.pid) if name.startswith(HEIF_LIBRARIES))
+    assert heif == [], f"mapped with the bundled picture alone: {heif}"
+    path = tmp_path / "picture.heic"
+    save_as("heic", quarters(800, 400), str(path))
+    drop(source, path)
+    wait_for_dropped_picture(run, "dropped-heic", tolerance=24)
+    mapped = mapped_libraries(viewer.pid)
+    assert any(name.startswith("libheif.so") for name in mapped), sorted(mapped)
+    assert viewer.said() == []
