@@ -1,15 +1,18 @@
 // PNG through libspng: decoded row by row (an interlaced picture's seven passes included), each
 // row averaged in as it comes, so that memory holds one row and the fitted sums, never the picture.
-// Its colour from the chunks before the pixels: iCCP, else sRGB, else gAMA and cHRM.
+// Its colour from the chunks before the pixels: cICP, else iCCP, else sRGB, else gAMA and cHRM.
 #include <spng.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "picture/area_average.h"
+#include "picture/colour.h"
 #include "picture/decoders.h"
 
 namespace picture::detail {
@@ -39,10 +42,33 @@ constexpr std::size_t kChunkCacheBytes = std::size_t{4} << 20;
 // sRGB's primaries and white (BT.709, D65), for a gAMA without a cHRM.
 constexpr spng_chrm kSrgbPrimaries{0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
 
-// As browsers read them: an embedded profile first, then the sRGB chunk (the numbers are sRGB),
-// then a gamma with, or without, its primaries; cHRM alone leaves the picture sRGB.
+// The colours a cICP chunk codes by H.273's numbers: primaries, transfer, matrix and range. PNG's
+// samples are red, green and blue (matrix 0); one coding luma and chroma, or narrow-range codes, or
+// numbers unknown here, is no description the picture can be shown by.
+std::optional<CodedColour> CicpColour(spng_ctx* png) {
+  std::uint32_t count = 0;
+  if (spng_get_unknown_chunks(png, nullptr, &count) != 0 || count == 0) return std::nullopt;
+  std::vector<spng_unknown_chunk> chunks(count);
+  if (spng_get_unknown_chunks(png, chunks.data(), &count) != 0) return std::nullopt;
+  for (const spng_unknown_chunk& chunk : chunks) {
+    if (std::memcmp(chunk.type, "cICP", 4) != 0) continue;
+    if (chunk.length != 4 || chunk.location == SPNG_AFTER_IDAT) return std::nullopt;
+    const auto* numbers = static_cast<const std::uint8_t*>(chunk.data);
+    if (numbers[2] != 0 || numbers[3] != 1) return std::nullopt;
+    return CodedByNumbers(numbers[0], numbers[1]);
+  }
+  return std::nullopt;
+}
+
+// As browsers read them: cICP's numbers first, then an embedded profile, then the sRGB chunk (the
+// numbers are sRGB), then a gamma with, or without, its primaries; cHRM alone leaves the picture
+// sRGB.
 Colour ColourOf(spng_ctx* png) {
   Colour colour;
+  if (auto cicp = CicpColour(png)) {
+    colour.coded = cicp;
+    return colour;
+  }
   if (spng_iccp iccp{}; spng_get_iccp(png, &iccp) == 0) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(iccp.profile);
     colour.icc.assign(bytes, bytes + iccp.profile_len);
@@ -72,6 +98,7 @@ Shrunk DecodePng(Stream& stream, const Limits& limits) {
   spng_ctx* png = context.get();
   spng_set_png_stream(png, ReadBytes, &stream);
   spng_set_chunk_limits(png, kChunkCacheBytes, kChunkCacheBytes);
+  spng_set_option(png, SPNG_KEEP_UNKNOWN_CHUNKS, 1);  // cICP among them
   spng_ihdr header{};
   if (spng_get_ihdr(png, &header) != 0) return Refusal(stream.Damage());
   if (const auto error = CheckSize(header.width, header.height, limits.pixels);
@@ -120,6 +147,8 @@ Shrunk DecodePng(Stream& stream, const Limits& limits) {
   }
   shrunk.rgb = average.OverWhite();
   shrunk.colour = ColourOf(png);
+  shrunk.colour.grey = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE ||
+                       header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
   return shrunk;
 }
 
