@@ -28,21 +28,11 @@ inline void PutFixed(Bytes& out, double value) {  // s15Fixed16
 // A version 2.1 profile of the class, colour space and connection space given, and its tags.
 inline Bytes Profile(const char* deviceClass, const char* space, const char* pcs,
                      const std::vector<std::pair<const char*, Bytes>>& tags) {
-  Bytes header(128, 0);
-  const auto put = [&](std::size_t at, const char* text) { std::copy_n(text, 4, &header[at]); };
-  header[8] = 2;
-  header[9] = 0x10;
-  put(12, deviceClass);
-  put(16, space);
-  put(20, pcs);
-  put(36, "acsp");
-  Bytes d50;
-  for (const double xyz : {0.9642, 1.0, 0.8249}) PutFixed(d50, xyz);
-  std::copy(d50.begin(), d50.end(), header.begin() + 68);
+  constexpr std::size_t kHeader = 128;
+  const std::size_t start = kHeader + 4 + 12 * tags.size();
   Bytes table;
   PutBig32(table, static_cast<std::uint32_t>(tags.size()));
   Bytes data;
-  const std::size_t start = header.size() + 4 + 12 * tags.size();
   for (const auto& [signature, tag] : tags) {
     table.insert(table.end(), signature, signature + 4);
     PutBig32(table, static_cast<std::uint32_t>(start + data.size()));
@@ -50,12 +40,21 @@ inline Bytes Profile(const char* deviceClass, const char* space, const char* pcs
     data.insert(data.end(), tag.begin(), tag.end());
     data.resize((data.size() + 3) / 4 * 4, 0);
   }
-  Bytes profile = header;
+  Bytes profile(kHeader, 0);
+  const auto size = static_cast<std::uint32_t>(start + data.size());
+  for (std::size_t i = 0; i < 4; ++i) profile[i] = Byte(size >> (24 - 8 * i));
+  const auto put = [&](std::size_t at, const char* text) { std::copy_n(text, 4, &profile[at]); };
+  profile[8] = 2;  // version 2.1
+  profile[9] = 0x10;
+  put(12, deviceClass);
+  put(16, space);
+  put(20, pcs);
+  put(36, "acsp");
+  Bytes d50;
+  for (const double xyz : {0.9642, 1.0, 0.8249}) PutFixed(d50, xyz);
+  std::copy(d50.begin(), d50.end(), profile.begin() + 68);
   profile.insert(profile.end(), table.begin(), table.end());
   profile.insert(profile.end(), data.begin(), data.end());
-  for (int i = 0; i < 4; ++i)
-    profile[static_cast<std::size_t>(i)] =
-        Byte(static_cast<unsigned>(profile.size() >> (24 - 8 * i)));
   return profile;
 }
 
