@@ -34,12 +34,16 @@ constexpr int kSide = 64;
 constexpr std::array<Rgb, 4> kColours = {
     {{200, 60, 50}, {70, 170, 80}, {60, 80, 190}, {220, 200, 90}}};
 
+// The quarter pixel (x, y) lies in.
+std::size_t QuarterAt(int x, int y) {
+  return std::size_t{y < kSide / 2 ? 0U : 2U} + (x < kSide / 2 ? 0U : 1U);
+}
+
 Bytes QuartersOf(const std::function<std::array<std::uint8_t, 4>(std::size_t quarter)>& pixel) {
   Bytes out;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      const auto p =
-          pixel(static_cast<std::size_t>((y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)));
+      const auto p = pixel(QuarterAt(x, y));
       out.insert(out.end(), p.begin(), p.end());
     }
   }
@@ -258,8 +262,7 @@ Bytes GreyPng(bool alpha) {
   for (int y = 0; y < kSide; ++y) {
     raw.push_back(0);  // no filter
     for (int x = 0; x < kSide; ++x) {
-      raw.push_back(
-          kGreys[static_cast<std::size_t>((y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1))]);
+      raw.push_back(kGreys[QuarterAt(x, y)]);
       if (alpha) raw.push_back(255);
     }
   }
