@@ -46,12 +46,11 @@ inline constexpr std::size_t kMaxProfileBytes = std::size_t{4} << 20;
 
 // Converts red, green, blue triples in place from the picture's colours to the display's
 // (`display`: its ICC profile, empty for sRGB). Pixels are left as they are for an untagged
-// picture, and for any description refused: one that does not open, is not an RGB input,
-// display or colour-space profile, or that makes no transform; likewise a display profile that
-// is refused leaves sRGB as the target.
-//
-// A grey profile is taken only for a grey picture, whose fitted pixels are grey (red, green and
-// blue the same): the grey is read through it, as the one channel it describes.
+// picture, and for any description refused: one that does not open, does not describe the
+// picture's samples (RGB; or grey, for a grey picture), is abstract, a link or an RGB printer's,
+// or that makes no transform; likewise a display profile that is refused leaves sRGB as the
+// target. A grey picture's fitted pixels are grey (red, green and blue the same): a grey profile
+// reads that grey, as the one channel it describes.
 void ToDisplay(const Colour& colour, std::span<const std::uint8_t> display,
                std::span<std::uint8_t> rgb);
 

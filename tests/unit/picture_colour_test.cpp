@@ -633,14 +633,60 @@ TEST(PictureColourTest, PngsCicpIsShownBeforeItsProfile) {
     cmsCloseProfile(source);
     cmsFreeToneCurve(row.curve);
   }
+  // Where the pixels come behind an editor's private chunk of 5 MiB, more than the decoder keeps
+  // of chunks it does not read.
+  Bytes behindPrivate = WithProfile(icon::EncodePng(kSide, kSide, Quarters()), wide);
+  PutChunk(behindPrivate, "prVt", Bytes(std::size_t{5} << 20, 0x5A));
+  PutChunk(behindPrivate, "cICP", {12, 13, 0, 1});
+  const picture::FittedPicture p3Fitted = picture::FitPicture(behindPrivate);
+  {
+    SCOPED_TRACE("Display P3 behind a private chunk");
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    cmsToneCurve* curves[] = {curve, curve, curve};
+    cmsHPROFILE source = cmsCreateRGBProfile(&d65, &p3, curves);
+    ExpectQuarters(p3Fitted, [&](std::size_t i) { return Reference(source, kColours[i]); });
+    cmsCloseProfile(source);
+    cmsFreeToneCurve(curve);
+  }
+
   const picture::FittedPicture profiled = picture::FitPicture(PngWithProfile(wide));
-  for (const auto& numbers :
-       {std::array<std::uint8_t, 4>{12, 13, 1, 1}, std::array<std::uint8_t, 4>{12, 13, 0, 0},
-        std::array<std::uint8_t, 4>{99, 13, 0, 1}, std::array<std::uint8_t, 4>{12, 99, 0, 1}}) {
-    SCOPED_TRACE(testing::PrintToString(numbers));
+  const Bytes cicp = Chunk("cICP", {12, 13, 0, 1});
+  const struct {
+    const char* name;
+    std::function<void(Bytes& png)> put;
+  } ignored[] = {
+      {"a matrix",
+       [](Bytes& png) {
+         PutChunk(png, "cICP", {12, 13, 1, 1});
+       }},
+      {"narrow range",
+       [](Bytes& png) {
+         PutChunk(png, "cICP", {12, 13, 0, 0});
+       }},
+      {"unknown primaries",
+       [](Bytes& png) {
+         PutChunk(png, "cICP", {99, 13, 0, 1});
+       }},
+      {"an unknown curve",
+       [](Bytes& png) {
+         PutChunk(png, "cICP", {12, 99, 0, 1});
+       }},
+      {"a wrong CRC",
+       [&](Bytes& png) {
+         Bytes damaged = cicp;
+         damaged.back() ^= 1;
+         png.insert(png.begin() + 33, damaged.begin(), damaged.end());
+       }},
+      {"after the pixels",
+       [&](Bytes& png) { png.insert(png.end() - 12, cicp.begin(), cicp.end()); }},
+  };
+  for (const auto& row : ignored) {
+    SCOPED_TRACE(std::string("a cICP with ") + row.name);
     Bytes png = PngWithProfile(wide);
-    PutChunk(png, "cICP", Bytes(numbers.begin(), numbers.end()));
-    EXPECT_TRUE(picture::FitPicture(png).rgb == profiled.rgb);
+    row.put(png);
+    const picture::FittedPicture fitted = picture::FitPicture(png);
+    ASSERT_EQ(fitted.error, picture::PictureError::None) << fitted.reason;
+    EXPECT_TRUE(fitted.rgb == profiled.rgb);
   }
 }
 
