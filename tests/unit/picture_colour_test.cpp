@@ -677,11 +677,11 @@ TEST(PictureColourTest, PngsCicpIsShownBeforeItsProfile) {
          damaged.back() ^= 1;
          png.insert(png.begin() + 33, damaged.begin(), damaged.end());
        }},
-      {"after the pixels",
+      {"its place after the pixels",
        [&](Bytes& png) { png.insert(png.end() - 12, cicp.begin(), cicp.end()); }},
   };
   for (const auto& row : ignored) {
-    SCOPED_TRACE(std::string("a cICP with ") + row.name);
+    SCOPED_TRACE(std::string("cICP with ") + row.name);
     Bytes png = PngWithProfile(wide);
     row.put(png);
     const picture::FittedPicture fitted = picture::FitPicture(png);
