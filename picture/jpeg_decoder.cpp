@@ -1,7 +1,8 @@
 // JPEG through libjpeg-turbo: decoded straight from its DCT coefficients at the smallest scale
 // (1/8, 1/4, 1/2 or whole) that still covers the fitted size, each scaled row averaged in as it
 // comes; the Exif orientation from the APP1 segment the library keeps for us, the ICC profile from
-// the APP2 segments it joins.
+// the APP2 segments it joins. A CMYK (or YCCK) file's inks go through its CMYK profile row by row,
+// where it has one: the fit takes light, which inks are not.
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 // clang-format on
 
 #include "picture/area_average.h"
+#include "picture/colour.h"
 #include "picture/decoders.h"
 #include "picture/orientation.h"
 
@@ -39,6 +41,8 @@ struct JpegJob {
   const Limits* limits = nullptr;
   std::vector<std::uint8_t> piece = std::vector<std::uint8_t>(kPieceBytes);
   std::vector<std::uint8_t> row;
+  std::unique_ptr<InkProfile> inkProfile;  // none for inks converted without a profile
+  std::vector<std::uint16_t> inkRgb;       // a row of them through it
   std::optional<AreaAverage> average;
   Shrunk shrunk;
 };
@@ -117,7 +121,8 @@ std::vector<std::uint8_t> SavedProfile(jpeg_decompress_struct& info) {
   return {bytes, bytes + length};
 }
 
-// Red, green and blue from the four inks libjpeg hands over; Adobe's files store them inverted.
+// Red, green and blue from the four inks libjpeg hands over, as a file without a profile is
+// commonly shown; Adobe's files store them inverted.
 void InksToRgb(std::vector<std::uint8_t>& row, int width, bool inverted) {
   for (int x = 0; x < width; ++x) {
     const std::uint8_t* ink = &row[static_cast<std::size_t>(x) * 4];
@@ -142,6 +147,15 @@ void Run(JpegJob& job) {
   Shrunk& shrunk = job.shrunk;
   shrunk.orientation = SavedOrientation(info);
   shrunk.colour.icc = SavedProfile(info);
+  shrunk.colour.grey = info.jpeg_color_space == JCS_GRAYSCALE;
+  const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  const bool inverted = info.saw_Adobe_marker != 0;
+  if (inks) {
+    // The inks are converted here or not at all: no other profile describes the fitted picture.
+    job.inkProfile = InkProfile::Open(shrunk.colour.icc, inverted);
+    shrunk.colour = {};
+    if (job.inkProfile) shrunk.colour.coded = InksSpace();
+  }
   FittedSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height), shrunk.width,
              shrunk.height);
   // The smallest scale whose size, rounded up as the library does, still covers the fitted one.
@@ -154,18 +168,23 @@ void Run(JpegJob& job) {
       break;
     }
   }
-  const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = inks ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&info);
   const int width = static_cast<int>(info.output_width);
   job.row.resize(static_cast<std::size_t>(width) *
                  static_cast<std::size_t>(info.output_components));
+  if (job.inkProfile) job.inkRgb.resize(static_cast<std::size_t>(width) * 3);
   job.average.emplace(width, static_cast<int>(info.output_height), shrunk.width, shrunk.height);
   while (info.output_scanline < info.output_height) {
     const int y = static_cast<int>(info.output_scanline);
     JSAMPROW rows[] = {job.row.data()};
     if (jpeg_read_scanlines(&info, rows, 1) != 1) continue;
-    if (inks) InksToRgb(job.row, width, info.saw_Adobe_marker != 0);
+    if (job.inkProfile) {
+      job.inkProfile->ToRgb(job.row.data(), job.inkRgb.data(), static_cast<std::size_t>(width));
+      job.average->AddRow(y, job.inkRgb.data(), 3);
+      continue;
+    }
+    if (inks) InksToRgb(job.row, width, inverted);
     job.average->AddRow(y, job.row.data(), 3);
   }
   jpeg_finish_decompress(&info);

@@ -1,15 +1,20 @@
 // PNG through libspng: decoded row by row (an interlaced picture's seven passes included), each
 // row averaged in as it comes, so that memory holds one row and the fitted sums, never the picture.
-// Its colour from the chunks before the pixels: iCCP, else sRGB, else gAMA and cHRM.
+// Its colour from the chunks before the pixels: cICP, else iCCP, else sRGB, else gAMA and cHRM.
 #include <spng.h>
+#include <zlib.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "picture/area_average.h"
+#include "picture/colour.h"
 #include "picture/decoders.h"
 
 namespace picture::detail {
@@ -39,10 +44,49 @@ constexpr std::size_t kChunkCacheBytes = std::size_t{4} << 20;
 // sRGB's primaries and white (BT.709, D65), for a gAMA without a cHRM.
 constexpr spng_chrm kSrgbPrimaries{0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
 
-// As browsers read them: an embedded profile first, then the sRGB chunk (the numbers are sRGB),
-// then a gamma with, or without, its primaries; cHRM alone leaves the picture sRGB.
-Colour ColourOf(spng_ctx* png) {
+std::uint32_t Big32(const std::uint8_t* bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
+}
+
+// The colours a cICP chunk codes by H.273's numbers (primaries, transfer, matrix and range), read
+// from the chunk headers before the pixels: the library keeps no cICP, and keeping every chunk it
+// does not know would count the private ones (megabytes in some editors' files) against its
+// limits. PNG's samples are red, green and blue (matrix 0); one coding luma and chroma, or
+// narrow-range codes, or numbers unknown here, is no description the picture can be shown by; nor
+// is a chunk whose CRC is wrong, which the library passes over unread.
+std::optional<CodedColour> CicpColour(Stream& stream) {
+  constexpr std::uint32_t kLongest = 0x7FFFFFFF;  // PNG's largest chunk
+  std::uint64_t at = 8;                           // past the signature
+  std::array<std::uint8_t, 8> head{};             // length and type
+  for (;;) {
+    stream.Seek(at);
+    if (stream.Read(head) != head.size()) return std::nullopt;
+    const std::uint32_t length = Big32(head.data());
+    const auto* type = head.data() + 4;
+    if (length > kLongest || std::memcmp(type, "IDAT", 4) == 0) return std::nullopt;
+    if (std::memcmp(type, "cICP", 4) == 0) {
+      std::array<std::uint8_t, 8> body{};  // the numbers and the CRC
+      if (length != 4 || stream.Read(body) != body.size()) return std::nullopt;
+      const uLong crc = crc32(crc32(0, type, 4), body.data(), 4);
+      if (crc != Big32(body.data() + 4)) return std::nullopt;
+      const std::uint8_t* numbers = body.data();
+      if (numbers[2] != 0 || numbers[3] != 1) return std::nullopt;
+      return CodedByNumbers(numbers[0], numbers[1]);
+    }
+    at += std::uint64_t{length} + 12;  // and its CRC
+  }
+}
+
+// As browsers read them: cICP's numbers first, then an embedded profile, then the sRGB chunk (the
+// numbers are sRGB), then a gamma with, or without, its primaries; cHRM alone leaves the picture
+// sRGB.
+Colour ColourOf(spng_ctx* png, const std::optional<CodedColour>& cicp) {
   Colour colour;
+  if (cicp) {
+    colour.coded = cicp;
+    return colour;
+  }
   if (spng_iccp iccp{}; spng_get_iccp(png, &iccp) == 0) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(iccp.profile);
     colour.icc.assign(bytes, bytes + iccp.profile_len);
@@ -67,6 +111,8 @@ Colour ColourOf(spng_ctx* png) {
 }  // namespace
 
 Shrunk DecodePng(Stream& stream, const Limits& limits) {
+  const std::optional<CodedColour> cicp = CicpColour(stream);
+  stream.Seek(0);
   const std::unique_ptr<spng_ctx, FreeContext> context(spng_ctx_new(0));
   if (!context) return Refusal(PictureError::OutOfMemory);
   spng_ctx* png = context.get();
@@ -119,7 +165,9 @@ Shrunk DecodePng(Stream& stream, const Limits& limits) {
     if (status == SPNG_EOI) break;
   }
   shrunk.rgb = average.OverWhite();
-  shrunk.colour = ColourOf(png);
+  shrunk.colour = ColourOf(png, cicp);
+  shrunk.colour.grey = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE ||
+                       header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
   return shrunk;
 }
 

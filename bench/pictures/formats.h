@@ -30,6 +30,10 @@ struct PictureFormat {
 bool WriteJpeg(const PhotoScene& scene, const std::filesystem::path& file, std::string& error);
 bool DecodeJpegFloor(const std::filesystem::path& file, std::uint64_t& checksum,
                      std::string& error);
+// The same as a print's inks, stored inverted with Adobe's segment (4:4:4), without a profile or
+// with a press's (tests/support/icc_profiles.h); the floor hands the inks over as they are.
+bool WriteCmykJpeg(const PhotoScene& scene, const std::filesystem::path& file, std::string& error);
+bool WritePressJpeg(const PhotoScene& scene, const std::filesystem::path& file, std::string& error);
 
 // PNG: 8-bit RGB, zlib's default level, a row at a time; decoded row by row.
 bool WritePng(const PhotoScene& scene, const std::filesystem::path& file, std::string& error);
@@ -48,6 +52,8 @@ bool DecodeHeicFloor(const std::filesystem::path& file, std::uint64_t& checksum,
 
 inline constexpr PictureFormat kPictureFormats[] = {
     {"jpeg", WriteJpeg, DecodeJpegFloor},
+    {"jpeg-cmyk", WriteCmykJpeg, DecodeJpegFloor},
+    {"jpeg-press", WritePressJpeg, DecodeJpegFloor},
     {"png", WritePng, DecodePngFloor},
     {"webp", WriteWebp, DecodeWebpFloor},
     {"heic", WriteHeic, DecodeHeicFloor},

@@ -38,6 +38,8 @@ constexpr BenchPicture kPictures[] = {
     {"12 MP JPEG", "jpeg", ".jpg", 4000, 3000, false},
     {"48 MP JPEG", "jpeg", ".jpg", 8000, 6000, false},
     {"200 MP JPEG", "jpeg", ".jpg", 16320, 12240, false},
+    {"12 MP CMYK JPEG", "jpeg-cmyk", ".jpg", 4000, 3000, false},
+    {"12 MP CMYK JPEG, a press's profile", "jpeg-press", ".jpg", 4000, 3000, false},
     {"12 MP PNG", "png", ".png", 4000, 3000, false},
     {"12 MP WebP", "webp", ".webp", 4000, 3000, false},
     {"12 MP HEIC", "heic", ".heic", 4000, 3000, true},

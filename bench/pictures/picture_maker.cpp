@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   const int height = argc == 5 ? Side(argv[3]) : 0;
   const bench::PictureFormat* format = argc == 5 ? bench::FindPictureFormat(argv[1]) : nullptr;
   if (format == nullptr || width == 0 || height == 0) {
-    std::fprintf(stderr, "usage: picture_maker jpeg|png|webp|heic WIDTH HEIGHT FILE\n");
+    std::fprintf(
+        stderr, "usage: picture_maker jpeg|jpeg-cmyk|jpeg-press|png|webp|heic WIDTH HEIGHT FILE\n");
     return 2;
   }
   std::string error;

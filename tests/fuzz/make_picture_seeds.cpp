@@ -1,7 +1,8 @@
 // Writes the picture fuzzer's seed corpus, a folder for each format family (jpeg, png, webp, gif,
 // heif): small files, one for each way their libraries read them (pixel layouts, bit depths,
-// palettes, transparency, interlacing, the kinds of deflate block, Exif, progressive scans, lossy
-// and lossless WebP, HEIC's and AVIF's codecs and transforms). PNG and GIF come from our own
+// palettes, transparency, interlacing, the kinds of deflate block, Exif, progressive scans, grey
+// and CMYK profiles and PNG's cICP, lossy and lossless WebP, HEIC's and AVIF's codecs and
+// transforms). PNG and GIF come from our own
 // writers, the rest from the formats' reference encoders. Every seed must fit, and a lossless one
 // must fit exactly as the same pixels do from a plain PNG: a seed refused early would only reach
 // the refusal.
@@ -28,6 +29,7 @@
 
 #include "desktop/png_writer.h"
 #include "picture/picture.h"
+#include "tests/support/icc_profiles.h"
 #include "tests/support/picture_writers.h"
 
 namespace {
@@ -379,6 +381,16 @@ Bytes Exif(bool bigEndian, int orientation) {
 // An Adobe segment saying the three channels are red, green and blue, not luma and chroma.
 const Bytes kAdobeRgb{'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, 0};
 
+// ---- colour ----
+
+// An iCCP chunk's data: a name, then the profile deflated.
+Bytes IccpChunk(const Bytes& profile) {
+  Bytes data{'i', 'c', 'c', 0, 0};
+  const Bytes deflated = Compressed(Deflate::Stored, profile);
+  data.insert(data.end(), deflated.begin(), deflated.end());
+  return data;
+}
+
 // ---- GIF ----
 
 // GIF's LZW: codes of minCodeSize + 1 bits, growing as the table fills (these pictures are too
@@ -598,6 +610,46 @@ std::vector<Seed> Seeds() {
   seeds.push_back({"jpeg_adobe_rgb_8x8.jpg",
                    WithSegment(WrittenJpeg(Gradient(8, 8), 95), 0xEE, kAdobeRgb, true),
                    std::nullopt});
+
+  // Grey and CMYK pictures with their profiles; cICP's display P3 and PQ (over an iCCP).
+  seeds.push_back({"png_grey_profiled_9x7.png",
+                   BuildPng({.width = 9,
+                             .height = 7,
+                             .depth = 8,
+                             .colourType = 0,
+                             .samples = 1,
+                             .sample = samples(Gradient(9, 7), 1),
+                             .extra = {{"iCCP", IccpChunk(icc_profiles::Grey())}}}),
+                   std::nullopt});
+  for (const auto& [name, numbers] : {std::pair{"png_cicp_p3_8x6.png", Bytes{12, 13, 0, 1}},
+                                      std::pair{"png_cicp_pq_8x6.png", Bytes{9, 16, 0, 1}}}) {
+    seeds.push_back(
+        {name,
+         BuildPng({.width = 8,
+                   .height = 6,
+                   .depth = 8,
+                   .colourType = 2,
+                   .samples = 3,
+                   .sample = samples(Gradient(8, 6), 1),
+                   .extra = {{"cICP", numbers}, {"iCCP", IccpChunk(icc_profiles::Grey())}}}),
+         std::nullopt});
+  }
+  const Bytes grey = icc_profiles::Grey();
+  seeds.push_back(
+      {"jpeg_grey_profiled_16x12.jpg",
+       picture_writers::Jpeg(16, 12, Gradient(16, 12).rgba, {.greyscale = true, .icc = grey}),
+       std::nullopt});
+  const Bytes press = icc_profiles::Press();
+  using picture_writers::JpegInks;
+  for (const auto& [name, inks, icc] :
+       {std::tuple{"jpeg_cmyk_12x10.jpg", JpegInks::Plain, std::span<const std::uint8_t>()},
+        {"jpeg_cmyk_adobe_profiled_12x10.jpg", JpegInks::Adobe, std::span(press)},
+        {"jpeg_ycck_profiled_12x10.jpg", JpegInks::AdobeYcck, std::span(press)}}) {
+    seeds.push_back({name,
+                     picture_writers::Jpeg(12, 10, Gradient(12, 10).rgba,
+                                           {.quality = 90, .icc = icc, .inks = inks}),
+                     std::nullopt});
+  }
 
   seeds.push_back(Lossless("gif_background_border_7x5.gif", GifWithBorder()));
   seeds.push_back(Lossless("gif_interlaced_transparent_9x11.gif", GifInterlacedTransparent()));

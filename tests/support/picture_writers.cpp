@@ -98,12 +98,17 @@ Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba, const Jpeg
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = options.greyscale ? 1 : 3;
-  info.in_color_space = options.greyscale ? JCS_GRAYSCALE : JCS_RGB;
+  const bool inks = options.inks != JpegInks::None;
+  const bool inverted = options.inks == JpegInks::Adobe || options.inks == JpegInks::AdobeYcck;
+  const int components = inks ? 4 : options.greyscale ? 1 : 3;
+  info.input_components = components;
+  info.in_color_space = inks ? JCS_CMYK : options.greyscale ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
+  if (options.inks == JpegInks::AdobeYcck) jpeg_set_colorspace(&info, JCS_YCCK);
+  if (options.inks == JpegInks::Plain) info.write_Adobe_marker = FALSE;
   jpeg_set_quality(&info, options.quality, TRUE);
   if (!options.subsampled && !options.greyscale) {
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < info.num_components; ++c)
       info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
   }
   if (options.progressive) jpeg_simple_progression(&info);
@@ -111,11 +116,16 @@ Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba, const Jpeg
   if (!options.icc.empty()) {
     jpeg_write_icc_profile(&info, options.icc.data(), static_cast<unsigned>(options.icc.size()));
   }
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * components);
   while (info.next_scanline < info.image_height) {
     const std::uint8_t* in = &rgba[static_cast<std::size_t>(info.next_scanline) * width * 4];
     for (int x = 0; x < width; ++x) {
-      if (options.greyscale) {
+      if (inks) {
+        for (std::size_t c = 0; c < 4; ++c) {
+          const std::uint8_t ink = in[static_cast<std::size_t>(x) * 4 + c];
+          row[static_cast<std::size_t>(x) * 4 + c] = inverted ? Byte(255u - ink) : ink;
+        }
+      } else if (options.greyscale) {
         row[static_cast<std::size_t>(x)] = in[static_cast<std::ptrdiff_t>(x) * 4];
       } else {
         std::copy_n(in + static_cast<std::ptrdiff_t>(x) * 4, 3,

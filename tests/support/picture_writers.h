@@ -13,14 +13,20 @@ namespace picture_writers {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A JPEG of inks: each pixel's four bytes taken as cyan, magenta, yellow and black amounts (255
+// full ink), stored as they are without Adobe's segment, or inverted with it (as Adobe's programs
+// write them), as CMYK or as YCCK.
+enum class JpegInks { None, Plain, Adobe, AdobeYcck };
+
 struct JpegOptions {
   int quality = 95;
   bool progressive = false;
   bool greyscale = false;
   bool subsampled = true;             // 4:2:0 chroma, as cameras write it; 4:4:4 otherwise
   std::span<const std::uint8_t> icc;  // an ICC profile for its APP2 segments, or none
+  JpegInks inks = JpegInks::None;
 };
-// Alpha is dropped.
+// Alpha is dropped (but for inks).
 Bytes Jpeg(int width, int height, std::span<const std::uint8_t> rgba,
            const JpegOptions& options = {});
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -36,15 +37,26 @@ constexpr int kSide = 64;
 constexpr std::array<Rgb, 4> kColours = {
     {{200, 60, 50}, {70, 170, 80}, {60, 80, 190}, {220, 200, 90}}};
 
-Bytes Quarters() {
-  Bytes rgba;
+// The quarter pixel (x, y) lies in.
+std::size_t QuarterAt(int x, int y) {
+  return std::size_t{y < kSide / 2 ? 0U : 2U} + (x < kSide / 2 ? 0U : 1U);
+}
+
+Bytes QuartersOf(const std::function<std::array<std::uint8_t, 4>(std::size_t quarter)>& pixel) {
+  Bytes out;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      const Rgb& c = kColours[(y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)];
-      rgba.insert(rgba.end(), {c[0], c[1], c[2], 255});
+      const auto p = pixel(QuarterAt(x, y));
+      out.insert(out.end(), p.begin(), p.end());
     }
   }
-  return rgba;
+  return out;
+}
+
+Bytes Quarters(const std::array<Rgb, 4>& colours = kColours) {
+  return QuartersOf([&](std::size_t i) {
+    return std::array<std::uint8_t, 4>{colours[i][0], colours[i][1], colours[i][2], 255};
+  });
 }
 
 // The fitted picture's colour in the middle of quarter `i`.
@@ -76,8 +88,7 @@ void Put32(Bytes& out, std::size_t at, std::uint32_t value) {
     out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
-// A chunk of `type` and `data` put into a PNG after its IHDR.
-void PutChunk(Bytes& png, const char* type, const Bytes& data) {
+Bytes Chunk(const char* type, const Bytes& data) {
   Bytes chunk(8);
   Put32(chunk, 0, static_cast<std::uint32_t>(data.size()));
   std::copy_n(type, 4, chunk.begin() + 4);
@@ -85,22 +96,37 @@ void PutChunk(Bytes& png, const char* type, const Bytes& data) {
   const auto crc = crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
   chunk.resize(chunk.size() + 4);
   Put32(chunk, chunk.size() - 4, static_cast<std::uint32_t>(crc));
+  return chunk;
+}
+
+// A chunk of `type` and `data` put into a PNG after its IHDR.
+void PutChunk(Bytes& png, const char* type, const Bytes& data) {
+  const Bytes chunk = Chunk(type, data);
   constexpr std::ptrdiff_t kAfterHeader = 8 + 25;  // the signature and IHDR
   png.insert(png.begin() + kAfterHeader, chunk.begin(), chunk.end());
 }
 
-// A PNG with an iCCP chunk (the profile deflated) after its IHDR.
-Bytes PngWithProfile(std::span<const std::uint8_t> icc) {
-  Bytes png = icon::EncodePng(kSide, kSide, Quarters());
+Bytes Deflated(std::span<const std::uint8_t> bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  Bytes deflated(size);
+  compress(deflated.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()));
+  deflated.resize(size);
+  return deflated;
+}
+
+// `icc` as an iCCP chunk (the profile deflated) after a PNG's IHDR; nothing for none.
+Bytes WithProfile(Bytes png, std::span<const std::uint8_t> icc) {
   if (icc.empty()) return png;
-  uLongf deflatedSize = compressBound(static_cast<uLong>(icc.size()));
-  Bytes deflated(deflatedSize);
-  compress(deflated.data(), &deflatedSize, icc.data(), static_cast<uLong>(icc.size()));
   Bytes data = {'i', 'c', 'c', 0, 0};
-  data.insert(data.end(), deflated.begin(),
-              deflated.begin() + static_cast<std::ptrdiff_t>(deflatedSize));
+  const Bytes deflated = Deflated(icc);
+  data.insert(data.end(), deflated.begin(), deflated.end());
   PutChunk(png, "iCCP", data);
   return png;
+}
+
+// A PNG with an iCCP chunk (the profile deflated) after its IHDR.
+Bytes PngWithProfile(std::span<const std::uint8_t> icc) {
+  return WithProfile(icon::EncodePng(kSide, kSide, Quarters()), icc);
 }
 
 struct Format {
@@ -138,14 +164,14 @@ std::vector<Format> Formats() {
   return formats;
 }
 
-// Little CMS's conversion of one colour, in floating point, to the 8-bit numbers of `target`
-// (none: sRGB).
-Rgb Reference(cmsHPROFILE source, const Rgb& colour, cmsHPROFILE target = nullptr) {
+// Little CMS's conversion of one colour of the source's samples (`format`: RGB, grey or CMYK, in
+// floating point), to the 8-bit numbers of `target` (none: sRGB).
+Rgb Reference(cmsHPROFILE source, cmsUInt32Number format, const double* in,
+              cmsHPROFILE target = nullptr) {
   cmsHPROFILE srgb = cmsCreate_sRGBProfile();
   cmsHTRANSFORM transform = cmsCreateTransform(
-      source, TYPE_RGB_DBL, target != nullptr ? target : srgb, TYPE_RGB_DBL,
+      source, format, target != nullptr ? target : srgb, TYPE_RGB_DBL,
       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
-  const double in[3] = {colour[0] / 255.0, colour[1] / 255.0, colour[2] / 255.0};
   double out[3] = {};
   cmsDoTransform(transform, in, out, 1);
   cmsDeleteTransform(transform);
@@ -156,6 +182,11 @@ Rgb Reference(cmsHPROFILE source, const Rgb& colour, cmsHPROFILE target = nullpt
         static_cast<std::uint8_t>(std::lround(std::clamp(out[c], 0.0, 1.0) * 255));
   }
   return result;
+}
+
+Rgb Reference(cmsHPROFILE source, const Rgb& colour, cmsHPROFILE target = nullptr) {
+  const double in[3] = {colour[0] / 255.0, colour[1] / 255.0, colour[2] / 255.0};
+  return Reference(source, TYPE_RGB_DBL, in, target);
 }
 
 // CIE 1976 colour difference of two sRGB colours.
@@ -171,6 +202,97 @@ double DeltaE(const Rgb& a, const Rgb& b) {
   cmsCloseProfile(lab);
   cmsCloseProfile(srgb);
   return cmsDeltaE(&labs[0], &labs[1]);
+}
+
+Bytes Saved(cmsHPROFILE profile) {
+  cmsUInt32Number size = 0;
+  if (cmsSaveProfileToMem(profile, nullptr, &size) == 0) ADD_FAILURE() << "a profile not saved";
+  Bytes icc(size);
+  cmsSaveProfileToMem(profile, icc.data(), &size);
+  cmsCloseProfile(profile);
+  return icc;
+}
+
+// A grey profile of a power curve, of the class given (display, or a press's dot gain: output).
+Bytes GreyProfile(double gamma, cmsProfileClassSignature deviceClass = cmsSigDisplayClass) {
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+  cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+  cmsFreeToneCurve(curve);
+  cmsSetDeviceClass(profile, deviceClass);
+  return Saved(profile);
+}
+
+// A press of our own: its table gives each mix of inks (each in [0, 1]) a Lab colour by a formula
+// nothing else uses, so that no naive reading of inks comes near it.
+int PressLab(const cmsUInt16Number in[], cmsUInt16Number out[], void* /*cargo*/) {
+  const double c = in[0] / 65535.0;
+  const double m = in[1] / 65535.0;
+  const double y = in[2] / 65535.0;
+  const double k = in[3] / 65535.0;
+  const cmsCIELab lab{(100 - 30 * c - 45 * m - 10 * y) * (1 - 0.85 * k),
+                      (-35 * c + 70 * m - 5 * y) * (1 - k), (-45 * c - 5 * m + 80 * y) * (1 - k)};
+  cmsFloat2LabEncoded(out, &lab);
+  return 1;
+}
+
+// `tables` holds which of its AToB tags (0 perceptual, 1 colorimetric) the press's profile has.
+Bytes PressProfile(std::initializer_list<cmsTagSignature> tables = {cmsSigAToB0Tag}) {
+  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(profile, 4.3);
+  cmsSetDeviceClass(profile, cmsSigOutputClass);
+  cmsSetColorSpace(profile, cmsSigCmykData);
+  cmsSetPCS(profile, cmsSigLabData);
+  cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+  cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
+  cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
+  cmsStageSampleCLut16bit(grid, PressLab, nullptr, 0);
+  // Version 4's table holds curves on either side of its grid: here ones that change nothing.
+  cmsPipelineInsertStage(lut, cmsAT_BEGIN, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+  cmsPipelineInsertStage(lut, cmsAT_END, grid);
+  cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+  for (const cmsTagSignature table : tables) cmsWriteTag(profile, table, lut);
+  cmsPipelineFree(lut);
+  return Saved(profile);
+}
+
+// The same quarters in grey, and in inks (cyan, magenta, yellow, black; 255 full).
+constexpr std::array<std::uint8_t, 4> kGreys = {40, 100, 160, 220};
+constexpr std::array<std::array<std::uint8_t, 4>, 4> kInks = {
+    {{200, 20, 30, 0}, {20, 190, 40, 10}, {30, 40, 210, 20}, {90, 80, 70, 120}}};
+
+// A grey PNG of the grey quarters, written here: colour type 0, or 4 with every pixel opaque.
+Bytes GreyPng(bool alpha) {
+  Bytes raw;
+  for (int y = 0; y < kSide; ++y) {
+    raw.push_back(0);  // no filter
+    for (int x = 0; x < kSide; ++x) {
+      raw.push_back(kGreys[QuarterAt(x, y)]);
+      if (alpha) raw.push_back(255);
+    }
+  }
+  Bytes header(13);
+  Put32(header, 0, kSide);
+  Put32(header, 4, kSide);
+  header[8] = 8;
+  header[9] = alpha ? 4 : 0;
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const Bytes& chunk :
+       {Chunk("IHDR", header), Chunk("IDAT", Deflated(raw)), Chunk("IEND", {})})
+    png.insert(png.end(), chunk.begin(), chunk.end());
+  return png;
+}
+
+// Each quarter seen within dE 2 of the colour expected of it.
+void ExpectQuarters(const picture::FittedPicture& fitted,
+                    const std::function<Rgb(std::size_t quarter)>& expected) {
+  ASSERT_EQ(fitted.error, picture::PictureError::None) << fitted.reason;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Rgb want = expected(i);
+    const Rgb seen = Seen(fitted, i);
+    EXPECT_LE(DeltaE(want, seen), 2.0)
+        << "quarter " << i << ": expected " << +want[0] << "," << +want[1] << "," << +want[2]
+        << ", seen " << +seen[0] << "," << +seen[1] << "," << +seen[2];
+  }
 }
 
 TEST(PictureColourTest, EachFormatsProfileIsShownAsLittleCmsConvertsIt) {
@@ -267,6 +389,8 @@ std::vector<NamedProfile> Untrustworthy() {
       {"a printer's", changed([](Bytes& icc) { std::copy_n("prtr", 4, icc.begin() + 12); })},
       {"abstract", changed([](Bytes& icc) { std::copy_n("abst", 4, icc.begin() + 12); })},
       {"no profile at all", Bytes(300, 0xA5)},
+      {"grey, for RGB samples", GreyProfile(1.0)},
+      {"a press's, for RGB samples", PressProfile()},
   };
 }
 
@@ -282,6 +406,298 @@ TEST(PictureColourTest, ProfilesNotToBeTrustedAreIgnoredInEveryFormat) {
       ASSERT_EQ(fitted.error, picture::PictureError::None) << fitted.reason;
       EXPECT_TRUE(fitted.rgb == untagged.rgb);
     }
+  }
+}
+
+// Grey JPEGs and PNGs read through their grey profiles; profiles to be ignored leave them as
+// untagged.
+TEST(PictureColourTest, GreyPicturesAreShownThroughTheirGreyProfiles) {
+  const struct {
+    const char* name;
+    std::function<Bytes(std::span<const std::uint8_t> icc)> write;
+  } greyFormats[] = {
+      {"JPEG",
+       [](std::span<const std::uint8_t> icc) {
+         picture_writers::JpegOptions options;
+         options.quality = 100;
+         options.greyscale = true;
+         options.icc = icc;
+         return picture_writers::Jpeg(
+             kSide, kSide, QuartersOf([](std::size_t i) {
+               return std::array<std::uint8_t, 4>{kGreys[i], kGreys[i], kGreys[i], 255};
+             }),
+             options);
+       }},
+      {"PNG", [](std::span<const std::uint8_t> icc) { return WithProfile(GreyPng(false), icc); }},
+      {"PNG with alpha",
+       [](std::span<const std::uint8_t> icc) { return WithProfile(GreyPng(true), icc); }},
+  };
+  const struct {
+    const char* name;
+    Bytes icc;
+  } profiles[] = {
+      {"gamma 1.8", GreyProfile(1.8)},
+      {"linear", GreyProfile(1.0)},
+      {"a press's dot gain", GreyProfile(2.6, cmsSigOutputClass)},
+  };
+  const Bytes linear = GreyProfile(1.0);
+  const struct {
+    const char* name;
+    Bytes icc;
+  } hostile[] = {
+      {"cut short", Bytes(linear.begin(), linear.end() - 8)},
+      {"a huge declared size",
+       [&] {
+         Bytes icc = linear;
+         Put32(icc, 0, 0xFFFFFFF0);
+         return icc;
+       }()},
+      {"abstract",
+       [&] {
+         Bytes icc = linear;
+         std::copy_n("abst", 4, icc.begin() + 12);
+         return icc;
+       }()},
+      {"CMYK", PressProfile()},
+  };
+  for (const auto& format : greyFormats) {
+    for (const auto& profile : profiles) {
+      SCOPED_TRACE(std::string(format.name) + " in " + profile.name);
+      cmsHPROFILE source = cmsOpenProfileFromMem(profile.icc.data(),
+                                                 static_cast<cmsUInt32Number>(profile.icc.size()));
+      ASSERT_NE(source, nullptr);
+      ExpectQuarters(picture::FitPicture(format.write(profile.icc)), [&](std::size_t i) {
+        const double grey = kGreys[i] / 255.0;
+        return Reference(source, TYPE_GRAY_DBL, &grey);
+      });
+      cmsCloseProfile(source);
+    }
+    const picture::FittedPicture untagged = picture::FitPicture(format.write({}));
+    ASSERT_EQ(untagged.error, picture::PictureError::None) << format.name;
+    for (const auto& profile : hostile) {
+      SCOPED_TRACE(std::string(format.name) + " with " + profile.name);
+      EXPECT_TRUE(picture::FitPicture(format.write(profile.icc)).rgb == untagged.rgb);
+    }
+  }
+}
+
+// CMYK and YCCK JPEGs, inverted as Adobe writes them or not, read through their CMYK profiles;
+// without one, or with one to be ignored, the inks as commonly shown: each ink taking its share
+// of its colour's light, black of all three.
+TEST(PictureColourTest, CmykJpegsAreShownThroughTheirCmykProfiles) {
+  const Bytes press = PressProfile();
+  const Bytes rgb = Profile("AdobeRGB1998.icc");
+  const struct {
+    const char* name;
+    Bytes icc;
+  } profiles[] = {
+      {"a press's, perceptual table only", press},
+      {"a press's, with a colorimetric table", PressProfile({cmsSigAToB0Tag, cmsSigAToB1Tag})},
+  };
+  const struct {
+    const char* name;
+    Bytes icc;
+  } ignored[] = {
+      {"no profile", {}},
+      {"cut short", Bytes(press.begin(), press.end() - 100)},
+      {"a huge declared size",
+       [&] {
+         Bytes icc = press;
+         Put32(icc, 0, 0xFFFFFFF0);
+         return icc;
+       }()},
+      {"a device link's",
+       [&] {
+         Bytes icc = press;
+         std::copy_n("link", 4, icc.begin() + 12);
+         return icc;
+       }()},
+      {"an RGB profile", rgb},
+      {"a grey profile", GreyProfile(1.8)},
+  };
+  const auto naive = [](std::size_t i) {
+    const auto& ink = kInks[i];
+    Rgb shown{};
+    for (std::size_t c = 0; c < 3; ++c) {
+      shown[c] = static_cast<std::uint8_t>(std::lround((255 - ink[c]) * (255 - ink[3]) / 255.0));
+    }
+    return shown;
+  };
+  for (const auto inks : {picture_writers::JpegInks::Plain, picture_writers::JpegInks::Adobe,
+                          picture_writers::JpegInks::AdobeYcck}) {
+    const auto write = [&](std::span<const std::uint8_t> icc) {
+      picture_writers::JpegOptions options;
+      options.quality = 100;
+      options.subsampled = false;
+      options.icc = icc;
+      options.inks = inks;
+      return picture_writers::Jpeg(kSide, kSide, QuartersOf([](std::size_t i) { return kInks[i]; }),
+                                   options);
+    };
+    const std::string kind = inks == picture_writers::JpegInks::Plain   ? "CMYK"
+                             : inks == picture_writers::JpegInks::Adobe ? "Adobe's CMYK"
+                                                                        : "Adobe's YCCK";
+    for (const auto& profile : profiles) {
+      SCOPED_TRACE(kind + " in " + profile.name);
+      cmsHPROFILE source = cmsOpenProfileFromMem(profile.icc.data(),
+                                                 static_cast<cmsUInt32Number>(profile.icc.size()));
+      ASSERT_NE(source, nullptr);
+      ExpectQuarters(picture::FitPicture(write(profile.icc)), [&](std::size_t i) {
+        double percent[4];  // the engine's floating-point inks
+        for (std::size_t c = 0; c < 4; ++c) percent[c] = kInks[i][c] / 2.55;
+        return Reference(source, TYPE_CMYK_DBL, percent);
+      });
+      cmsCloseProfile(source);
+    }
+    for (const auto& profile : ignored) {
+      SCOPED_TRACE(kind + " with " + profile.name);
+      ExpectQuarters(picture::FitPicture(write(profile.icc)), naive);
+    }
+  }
+}
+
+// SMPTE ST 2084's light, relative to a screen white of 203 nits, of a code in [0, 1].
+double PqLight(double code) {
+  const double p = std::pow(code, 4096 / (2523.0 * 128));
+  const double nits = 10000 * std::pow(std::max(p - 3424 / 4096.0, 0.0) /
+                                           (2413 / 4096.0 * 32 - 2392 / 4096.0 * 32 * p),
+                                       16384 / 2610.0);
+  return nits / 203;
+}
+
+// How light past the screen's white is brought within it: unchanged to 0.8, then bent as
+// x / (1 + x) so that `peak` comes to 1.
+double Shown(double light, double peak) {
+  if (light <= 0.8) return light;
+  const auto bent = [](double x) { return (x - 0.8) / 0.2 / (1 + (x - 0.8) / 0.2); };
+  return 0.8 + 0.2 * bent(light) / bent(peak);
+}
+
+// BT.2100's hybrid log-gamma, relative to the same white, of a code in [0, 1]: the scene's light
+// shown on a 1000-nit screen with a system gamma of 1.2 (taken on each channel).
+double HlgLight(double code) {
+  const double a = 0.17883277;
+  const double scene = code <= 0.5
+                           ? code * code / 3
+                           : (std::exp((code - (0.5 - a * std::log(4 * a))) / a) + 1 - 4 * a) / 12;
+  return 1000 * std::pow(scene, 1.2) / 203;
+}
+
+// PNG's cICP, overruling an iCCP beside it as browsers have it; numbers it cannot mean (a matrix
+// for luma and chroma, narrow range, primaries unknown) leave the iCCP to be read.
+TEST(PictureColourTest, PngsCicpIsShownBeforeItsProfile) {
+  const cmsCIExyYTRIPLE p3{{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
+  const cmsCIExyYTRIPLE bt2020{{0.708, 0.292, 1}, {0.170, 0.797, 1}, {0.131, 0.046, 1}};
+  const cmsFloat64Number srgbCurve[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+  const cmsFloat64Number bt709Curve[] = {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
+  std::vector<cmsFloat32Number> pq(4096);
+  std::vector<cmsFloat32Number> hlg(4096);
+  for (std::size_t i = 0; i < pq.size(); ++i) {
+    const double code = static_cast<double>(i) / static_cast<double>(pq.size() - 1);
+    pq[i] = static_cast<cmsFloat32Number>(Shown(PqLight(code), 10000 / 203.0));
+    hlg[i] = static_cast<cmsFloat32Number>(Shown(HlgLight(code), 1000 / 203.0));
+  }
+  const auto tabulated = [](std::vector<cmsFloat32Number>& table) {
+    return cmsBuildTabulatedToneCurveFloat(nullptr, static_cast<cmsUInt32Number>(table.size()),
+                                           table.data());
+  };
+  const struct {
+    const char* name;
+    std::array<std::uint8_t, 4> numbers;
+    const cmsCIExyYTRIPLE* primaries;
+    cmsToneCurve* curve;
+    std::array<Rgb, 4> colours;
+  } cases[] = {
+      {"Display P3",
+       {12, 13, 0, 1},
+       &p3,
+       cmsBuildParametricToneCurve(nullptr, 4, srgbCurve),
+       kColours},
+      {"BT.2020",
+       {9, 1, 0, 1},
+       &bt2020,
+       cmsBuildParametricToneCurve(nullptr, 4, bt709Curve),
+       kColours},
+      // About the screen's white, where the light is bent: 148 is 203 nits.
+      {"BT.2100 PQ",
+       {9, 16, 0, 1},
+       &bt2020,
+       tabulated(pq),
+       {{{148, 148, 148}, {150, 120, 100}, {110, 140, 90}, {170, 160, 80}}}},
+      // 191 is 75%, the reference white.
+      {"BT.2100 HLG",
+       {9, 18, 0, 1},
+       &bt2020,
+       tabulated(hlg),
+       {{{191, 191, 191}, {200, 150, 120}, {130, 170, 110}, {230, 220, 100}}}},
+  };
+  const Bytes wide = Profile("WideGamutRGB.icc");
+  const cmsCIExyY d65{0.3127, 0.3290, 1};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    Bytes png = WithProfile(icon::EncodePng(kSide, kSide, Quarters(row.colours)), wide);
+    PutChunk(png, "cICP", Bytes(row.numbers.begin(), row.numbers.end()));
+    cmsToneCurve* curves[] = {row.curve, row.curve, row.curve};
+    cmsHPROFILE source = cmsCreateRGBProfile(&d65, row.primaries, curves);
+    ExpectQuarters(picture::FitPicture(png),
+                   [&](std::size_t i) { return Reference(source, row.colours[i]); });
+    cmsCloseProfile(source);
+    cmsFreeToneCurve(row.curve);
+  }
+  // Where the pixels come behind an editor's private chunk of 5 MiB, more than the decoder keeps
+  // of chunks it does not read.
+  Bytes behindPrivate = WithProfile(icon::EncodePng(kSide, kSide, Quarters()), wide);
+  PutChunk(behindPrivate, "prVt", Bytes(std::size_t{5} << 20, 0x5A));
+  PutChunk(behindPrivate, "cICP", {12, 13, 0, 1});
+  const picture::FittedPicture p3Fitted = picture::FitPicture(behindPrivate);
+  {
+    SCOPED_TRACE("Display P3 behind a private chunk");
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    cmsToneCurve* curves[] = {curve, curve, curve};
+    cmsHPROFILE source = cmsCreateRGBProfile(&d65, &p3, curves);
+    ExpectQuarters(p3Fitted, [&](std::size_t i) { return Reference(source, kColours[i]); });
+    cmsCloseProfile(source);
+    cmsFreeToneCurve(curve);
+  }
+
+  const picture::FittedPicture profiled = picture::FitPicture(PngWithProfile(wide));
+  const Bytes cicp = Chunk("cICP", {12, 13, 0, 1});
+  const struct {
+    const char* name;
+    std::function<void(Bytes& png)> put;
+  } ignored[] = {
+      {"a matrix",
+       [](Bytes& png) {
+         PutChunk(png, "cICP", {12, 13, 1, 1});
+       }},
+      {"narrow range",
+       [](Bytes& png) {
+         PutChunk(png, "cICP", {12, 13, 0, 0});
+       }},
+      {"unknown primaries",
+       [](Bytes& png) {
+         PutChunk(png, "cICP", {99, 13, 0, 1});
+       }},
+      {"an unknown curve",
+       [](Bytes& png) {
+         PutChunk(png, "cICP", {12, 99, 0, 1});
+       }},
+      {"a wrong CRC",
+       [&](Bytes& png) {
+         Bytes damaged = cicp;
+         damaged.back() ^= 1;
+         png.insert(png.begin() + 33, damaged.begin(), damaged.end());
+       }},
+      {"its place after the pixels",
+       [&](Bytes& png) { png.insert(png.end() - 12, cicp.begin(), cicp.end()); }},
+  };
+  for (const auto& row : ignored) {
+    SCOPED_TRACE(std::string("cICP with ") + row.name);
+    Bytes png = PngWithProfile(wide);
+    row.put(png);
+    const picture::FittedPicture fitted = picture::FitPicture(png);
+    ASSERT_EQ(fitted.error, picture::PictureError::None) << fitted.reason;
+    EXPECT_TRUE(fitted.rgb == profiled.rgb);
   }
 }
 
