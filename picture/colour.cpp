@@ -52,7 +52,9 @@ using Transform = std::unique_ptr<void, DeleteTransform>;
 // The samples a picture's profile is to describe.
 enum class Samples { Rgb, Grey, Inks };
 
-bool Describes(cmsColorSpaceSignature space, Samples samples) {
+// The header's signatures are held as the numbers they are: a profile may carry any four bytes
+// there, which are no value of the engine's enumerations.
+bool Describes(std::uint32_t space, Samples samples) {
   switch (samples) {
     case Samples::Rgb:
       return space == cmsSigRgbData;
@@ -67,11 +69,11 @@ bool Describes(cmsColorSpaceSignature space, Samples samples) {
 // A profile the picture's samples can be read through, or the display's written through (RGB).
 // The engine reads a table profile's first (perceptual) table for an intent it has none of.
 bool Usable(cmsHPROFILE profile, Samples samples, cmsUInt32Number direction) {
-  const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
+  const std::uint32_t space = cmsGetColorSpace(profile);
   if (!Describes(space, samples)) return false;
   const bool supported = cmsIsIntentSupported(profile, kIntent, direction) != 0 ||
                          cmsIsCLUT(profile, INTENT_PERCEPTUAL, direction) != 0;
-  switch (cmsGetDeviceClass(profile)) {
+  switch (static_cast<std::uint32_t>(cmsGetDeviceClass(profile))) {
     case cmsSigInputClass:
     case cmsSigDisplayClass:
     case cmsSigColorSpaceClass:

@@ -386,6 +386,8 @@ std::vector<NamedProfile> Untrustworthy() {
        changed([](Bytes& icc) { Put32(icc, 128 + 4 + 8, 0xFFFFFF00); })},
       {"a huge declared size", changed([](Bytes& icc) { Put32(icc, 0, 0xFFFFFFF0); })},
       {"CMYK", changed([](Bytes& icc) { std::copy_n("CMYK", 4, icc.begin() + 16); })},
+      {"a colour space of no known name", changed([](Bytes& icc) { Put32(icc, 16, 0xFFFFFFFF); })},
+      {"a class of no known name", changed([](Bytes& icc) { Put32(icc, 12, 0xFFFFFFFF); })},
       {"a printer's", changed([](Bytes& icc) { std::copy_n("prtr", 4, icc.begin() + 12); })},
       {"abstract", changed([](Bytes& icc) { std::copy_n("abst", 4, icc.begin() + 12); })},
       {"no profile at all", Bytes(300, 0xA5)},
