@@ -62,31 +62,6 @@ PictureError Meaning(const heif_error& error, const Stream& stream) {
   }
 }
 
-// The curves the nclx box codes that a profile can hold; none for PQ, HLG and the logarithmic
-// curves, whose pictures are shown as their numbers stand.
-std::optional<Transfer> CodedTransfer(heif_transfer_characteristics code, double& gamma) {
-  switch (code) {
-    case heif_transfer_characteristic_ITU_R_BT_709_5:
-    case heif_transfer_characteristic_ITU_R_BT_601_6:
-    case heif_transfer_characteristic_ITU_R_BT_2020_2_10bit:
-    case heif_transfer_characteristic_ITU_R_BT_2020_2_12bit:
-      return Transfer::Bt709;
-    case heif_transfer_characteristic_unspecified:
-    case heif_transfer_characteristic_IEC_61966_2_1:
-      return Transfer::Srgb;
-    case heif_transfer_characteristic_linear:
-      return Transfer::Linear;
-    case heif_transfer_characteristic_ITU_R_BT_470_6_System_M:
-      gamma = 2.2;
-      return Transfer::Power;
-    case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G:
-      gamma = 2.8;
-      return Transfer::Power;
-    default:
-      return std::nullopt;
-  }
-}
-
 // The file's colour: its ICC profile, or the primaries and curve its nclx box codes (the matrix
 // the library has already undone); none where both say sRGB's.
 Colour ColourOf(const HeifLibrary& heif, const heif_image_handle* handle) {
@@ -108,11 +83,16 @@ Colour ColourOf(const HeifLibrary& heif, const heif_image_handle* handle) {
                     {nclx->color_primary_green_x, nclx->color_primary_green_y},
                     {nclx->color_primary_blue_x, nclx->color_primary_blue_y},
                     {nclx->color_primary_white_x, nclx->color_primary_white_y}};
-  double gamma = 1.0;
-  const auto transfer = CodedTransfer(nclx->transfer_characteristics, gamma);
-  coded.gamma = {gamma, gamma, gamma};
-  if (!transfer || (srgbPrimaries && *transfer == Transfer::Srgb)) return colour;
-  coded.transfer = *transfer;
+  // The curve as H.273 numbers it, in the one table PNG's cICP is read with too (PQ and HLG
+  // tone-mapped there); an unspecified one is sRGB's.
+  const int transfer = nclx->transfer_characteristics == heif_transfer_characteristic_unspecified
+                           ? heif_transfer_characteristic_IEC_61966_2_1
+                           : nclx->transfer_characteristics;
+  const std::optional<CodedColour> curve =
+      CodedByNumbers(heif_color_primaries_ITU_R_BT_709_5, transfer);
+  if (!curve || (srgbPrimaries && curve->transfer == Transfer::Srgb)) return colour;
+  coded.transfer = curve->transfer;
+  coded.gamma = curve->gamma;
   colour.coded = coded;
   return colour;
 }

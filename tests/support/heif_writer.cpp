@@ -42,7 +42,8 @@ bool HeifAvailable(HeifCodec codec) {
 }
 
 Bytes Heif(int width, int height, std::span<const std::uint8_t> rgba, HeifCodec codec,
-           int orientation, int quality, std::span<const std::uint8_t> icc) {
+           int orientation, int quality, std::span<const std::uint8_t> icc,
+           std::optional<HeifNclx> nclx) {
   static const HeifInit init;
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
@@ -70,8 +71,25 @@ Bytes Heif(int width, int height, std::span<const std::uint8_t> rgba, HeifCodec 
     if (!icc.empty()) {
       Check(heif_image_set_raw_color_profile(image, "prof", icc.data(), icc.size()));
     }
+    // The encoder writes the nclx box of its options, not the image's.
+    heif_color_profile_nclx* coded = nullptr;
+    if (icc.empty() && nclx) {
+      coded = heif_nclx_color_profile_alloc();
+      coded->color_primaries = static_cast<heif_color_primaries>(nclx->primaries);
+      coded->transfer_characteristics =
+          static_cast<heif_transfer_characteristics>(nclx->transfer);
+      coded->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
+      coded->full_range_flag = 1;
+      Check(heif_image_set_nclx_color_profile(image, coded));
+      options->output_nclx_profile = coded;
+      // Left on, the encoder writes no nclx box for an sRGB-like 8-bit picture.
+      options->macOS_compatibility_workaround_no_nclx_profile = 0;
+    }
     options->image_orientation = static_cast<heif_orientation>(orientation);
-    Check(heif_context_encode_image(context, image, encoder, options, nullptr));
+    const heif_error encoded = heif_context_encode_image(context, image, encoder, options, nullptr);
+    options->output_nclx_profile = nullptr;
+    if (coded != nullptr) heif_nclx_color_profile_free(coded);
+    Check(encoded);
     heif_writer writer{1, Collect};
     Check(heif_context_write(context, &writer, &out));
   } catch (...) {

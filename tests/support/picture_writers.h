@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -52,9 +53,15 @@ void PutPngChunk(Bytes& file, const char* type, std::span<const std::uint8_t> da
 enum class HeifCodec { Hevc, Av1 };
 // `orientation` is written as the file's own rotation and mirror (Exif's values, 1 to 8): the
 // pixels are stored as given, to be seen so turned.
-// `icc`, where given, is stored as the picture's colour profile.
+// `icc`, where given, is stored as the picture's colour profile; else `nclx`, where given, as its
+// coded colours: H.273's numbers of primaries and transfer curve (full range, BT.601's matrix).
+struct HeifNclx {
+  int primaries;
+  int transfer;
+};
 Bytes Heif(int width, int height, std::span<const std::uint8_t> rgba, HeifCodec codec,
-           int orientation = 1, int quality = 90, std::span<const std::uint8_t> icc = {});
+           int orientation = 1, int quality = 90, std::span<const std::uint8_t> icc = {},
+           std::optional<HeifNclx> nclx = std::nullopt);
 // Whether this machine's libheif has an encoder (and decoder) for the codec.
 bool HeifAvailable(HeifCodec codec);
 

@@ -585,7 +585,8 @@ double HlgLight(double code) {
   return 1000 * std::pow(scene, 1.2) / 203;
 }
 
-// PNG's cICP, overruling an iCCP beside it as browsers have it; numbers it cannot mean (a matrix
+// PNG's cICP, overruling an iCCP beside it as browsers have it (and the same numbers in a HEIC's
+// or AVIF's nclx box); numbers it cannot mean (a matrix
 // for luma and chroma, narrow range, primaries unknown) leave the iCCP to be read.
 TEST(PictureColourTest, PngsCicpIsShownBeforeItsProfile) {
   const cmsCIExyYTRIPLE p3{{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
@@ -643,6 +644,19 @@ TEST(PictureColourTest, PngsCicpIsShownBeforeItsProfile) {
     cmsHPROFILE source = cmsCreateRGBProfile(&d65, row.primaries, curves);
     ExpectQuarters(picture::FitPicture(png),
                    [&](std::size_t i) { return Reference(source, row.colours[i]); });
+#if TEXCUBE_READS_HEIF
+    // The same numbers in a HEIC's or AVIF's nclx box.
+    for (const auto& [name, codec] : {std::pair{"HEIC", picture_writers::HeifCodec::Hevc},
+                                      std::pair{"AVIF", picture_writers::HeifCodec::Av1}}) {
+      if (!picture_writers::HeifAvailable(codec)) continue;
+      SCOPED_TRACE(std::string(name) + "'s nclx");
+      const Bytes heif =
+          picture_writers::Heif(kSide, kSide, Quarters(row.colours), codec, 1, 100, {},
+                                picture_writers::HeifNclx{row.numbers[0], row.numbers[1]});
+      ExpectQuarters(picture::FitPicture(heif),
+                     [&](std::size_t i) { return Reference(source, row.colours[i]); });
+    }
+#endif
     cmsCloseProfile(source);
     cmsFreeToneCurve(row.curve);
   }
