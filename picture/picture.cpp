@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -12,10 +13,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bitmap/bitmap.h"
 #include "bitmap/byte_source.h"
+#include "picture/animation.h"
+#include "picture/animation_decoders.h"
 #include "picture/area_average.h"
 #include "picture/decoders.h"
 #include "picture/formats.h"
@@ -60,6 +64,7 @@ static_assert(Limited("BMP", 64, 64) && Limited("HEIC", 64, 64) && Limited("AVIF
               "the size refusal says 64 for a BMP, HEIC or AVIF");
 static_assert(FormatNamed("JPEG").limits.bufferBytes == std::int64_t{96} << 20,
               "the buffer refusal says 96 MiB");
+static_assert(kAnimationBytes == std::int64_t{32} << 20, "the animation refusal says 32 MiB");
 
 std::string Describe(PictureError error) {
   switch (error) {
@@ -85,11 +90,22 @@ std::string Describe(PictureError error) {
       return "the picture is a progressive JPEG too large to decode in 96 MiB";
     case PictureError::Bitmap:
       return "not a BMP file texcube reads";
+    case PictureError::TooLargeToAnimate:
+      return "the animation is larger than texcube plays (32 MiB for its frames and, for a WebP, "
+             "its file)";
   }
   return "unknown picture error";
 }
 
-FittedPicture Refused(PictureError error) { return FittedPicture{error, Describe(error), {}}; }
+}  // namespace
+
+FittedPicture detail::Refused(PictureError error) {
+  return FittedPicture{error, Describe(error), {}};
+}
+
+namespace {
+
+using detail::Refused;
 
 FittedPicture RefusedBitmap(bitmap::BitmapError error) {
   if (error == bitmap::BitmapError::OutOfMemory) return Refused(PictureError::OutOfMemory);
@@ -175,9 +191,7 @@ FittedPicture FitByLibrary(bitmap::ByteSource& source) {
     detail::Stream stream(source);
     try {
       Shrunk shrunk = format.decode(stream, format.row->limits);
-      // The fit's averages are the file's own numbers; only the fitted result is converted.
-      detail::ToDisplay(shrunk.colour, {}, shrunk.rgb);
-      return Placed(shrunk);
+      return detail::Fitted(shrunk);
     } catch (const std::bad_alloc&) {
       return Refused(PictureError::OutOfMemory);
     }
@@ -191,7 +205,45 @@ bool IsBitmap(bitmap::ByteSource& source) {
   return FormatNamed("BMP").matches(std::span<const std::uint8_t>(magic.data(), read));
 }
 
+// The library format the file's first bytes name, if any.
+const detail::LibraryFormat* FormatOf(bitmap::ByteSource& source) {
+  std::array<std::uint8_t, kSignatureBytes> head{};
+  const std::size_t read = source.ReadAt(0, head);
+  const std::span<const std::uint8_t> signature(head.data(), read);
+  for (const detail::LibraryFormat& format : detail::LibraryFormats()) {
+    if (format.row->matches(signature)) return &format;
+  }
+  return nullptr;
+}
+
+// A file that may move: its animated decoder first, where its format has one; a still picture
+// as ReadPicture reads it. `source` is kept open for as long as the animation plays.
+OpenedPicture Open(std::shared_ptr<bitmap::ByteSource> source) {
+  const detail::LibraryFormat* format = IsBitmap(*source) ? nullptr : FormatOf(*source);
+  if (format != nullptr && format->animate != nullptr && !source->Failed()) {
+    try {
+      auto stream = std::make_unique<detail::Stream>(*source);
+      detail::Animated animated = format->animate(*stream, format->row->limits);
+      if (animated.error != PictureError::None) return {Refused(animated.error)};
+      if (animated.frames) {
+        return detail::StartAnimation(std::move(source), std::move(stream),
+                                      std::move(animated.frames));
+      }
+    } catch (const std::bad_alloc&) {
+      return {Refused(PictureError::OutOfMemory)};
+    }
+  }
+  if (IsBitmap(*source)) return {FitBitmap(*source)};
+  return {FitByLibrary(*source)};
+}
+
 }  // namespace
+
+FittedPicture detail::Fitted(Shrunk& shrunk) {
+  // The fit's averages are the file's own numbers; only the fitted result is converted.
+  detail::ToDisplay(shrunk.colour, {}, shrunk.rgb);
+  return Placed(shrunk);
+}
 
 FittedPicture FitPicture(std::span<const std::uint8_t> file) {
   if (file.empty()) return Refused(PictureError::Empty);
@@ -208,6 +260,18 @@ FittedPicture ReadPicture(const std::string& path) {
   if (source.Size() == 0) return Refused(PictureError::Empty);
   if (IsBitmap(source)) return FitBitmap(source);
   return FitByLibrary(source);
+}
+
+OpenedPicture OpenPicture(std::span<const std::uint8_t> file) {
+  if (file.empty()) return {Refused(PictureError::Empty)};
+  return Open(std::make_shared<bitmap::MemorySource>(file));
+}
+
+OpenedPicture OpenPicture(const std::string& path) {
+  auto source = std::make_shared<bitmap::FileSource>(path);
+  if (!source->IsOpen()) return {Refused(PictureError::CannotOpen)};
+  if (source->Size() == 0) return {Refused(PictureError::Empty)};
+  return Open(std::move(source));
 }
 
 texture::Texels WholeTexture(const FittedPicture& fitted) {

@@ -30,6 +30,8 @@ enum class PictureError {
   // a progressive JPEG whose coefficients would take more than its row's bufferBytes
   TooLargeToBuffer,
   Bitmap,  // the bitmap reader refused it; `reason` is its own
+  // an animation whose canvas (and file, for a WebP) would take more than kAnimationBytes
+  TooLargeToAnimate,
 };
 
 struct FittedPicture {

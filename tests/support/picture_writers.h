@@ -42,4 +42,30 @@ bool HeifAvailable(HeifCodec codec);
 // stores the rows in GIF's four passes.
 Bytes Gif(int width, int height, std::span<const std::uint8_t> rgba, bool interlaced = false);
 
+// One frame of an animated GIF: its place on the canvas, its pixels (alpha below half
+// see-through), how long it stands and its disposal (0 to 3, as the graphic control codes it).
+struct GifFrame {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  int hundredths = 25;
+  int disposal = 0;
+  bool interlaced = false;
+};
+// The first frame's colours are the global palette, every later frame's its own local one;
+// `loops` is the NETSCAPE2.0 extension's count, none where negative.
+Bytes AnimatedGif(int width, int height, std::span<const GifFrame> frames, int loops = 0);
+
+// One frame of an animated WebP, the whole canvas (alpha kept as given), and how long it stands.
+struct WebpFrame {
+  std::vector<std::uint8_t> rgba;
+  int milliseconds = 250;
+};
+// Written losslessly by libwebp's animation encoder, which decides each frame's blending and
+// disposal itself (from the frames' differences); `loops` 0: forever; `icc` as in WebpWithProfile.
+Bytes AnimatedWebp(int width, int height, std::span<const WebpFrame> frames, int loops = 0,
+                   std::span<const std::uint8_t> icc = {});
+
 }  // namespace picture_writers
