@@ -22,13 +22,10 @@ struct Attached {
 
 // APNG, and HEIF's sequences, show their first picture: see docs/pictures.md.
 constexpr Attached kDecoders[] = {
-    {"JPEG", DecodeJpeg},
-    {"PNG", DecodePng},
-    {"WebP", DecodeWebp, AnimateWebp},
+    {"JPEG", DecodeJpeg},           {"PNG", DecodePng},   {"WebP", DecodeWebp, AnimateWebp},
     {"GIF", DecodeGif, AnimateGif},
 #if TEXCUBE_READS_HEIF
-    {"HEIC", DecodeHeif},
-    {"AVIF", DecodeHeif},
+    {"HEIC", DecodeHeif},           {"AVIF", DecodeHeif},
 #endif
 };
 

@@ -139,8 +139,8 @@ Animated AnimateWebp(Stream& stream, const Limits& limits) {
   }
   WebPAnimInfo info{};
   if (WebPAnimDecoderGetInfo(decoder, &info) == 0 ||
-      CheckSize(info.canvas_width, info.canvas_height, std::int64_t{features.width} *
-                                                           features.height) != PictureError::None) {
+      CheckSize(info.canvas_width, info.canvas_height,
+                std::int64_t{features.width} * features.height) != PictureError::None) {
     WebPAnimDecoderDelete(decoder);
     return {PictureError::Damaged, {}};
   }

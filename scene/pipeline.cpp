@@ -38,8 +38,9 @@ bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError) {
   return true;
 }
 
-bool InitializeGlState(SceneState& state, const std::string& pictureName, std::string& whyNot) {
-  whyNot = LoadCubeTextures(state, pictureName);
+bool InitializeGlState(SceneState& state, const std::string& pictureName, Playback& playback,
+                       std::string& whyNot) {
+  whyNot = LoadCubeTextures(state, pictureName, playback);
   if (!whyNot.empty()) return false;
   SetPipelineState(state);
   return true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bitmap/bitmap.h"
+#include "scene/playback.h"
 #include "scene/scene_state.h"
 
 namespace scene {
@@ -14,8 +15,9 @@ namespace scene {
 bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError);
 
 // The same with a picture the user named in place of "texture1.bmp"; `whyNot` says why it cannot
-// be shown.
-bool InitializeGlState(SceneState& state, const std::string& pictureName, std::string& whyNot);
+// be shown. One that moves plays through `playback`.
+bool InitializeGlState(SceneState& state, const std::string& pictureName, Playback& playback,
+                       std::string& whyNot);
 
 // Sets up and enables light 1.
 void ConfigureLight(SceneState& state);

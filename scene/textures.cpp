@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bitmap/bitmap.h"
+#include "picture/animation.h"
 #include "picture/picture.h"
 #include "scene/gl_variant.h"
 #include "texture/texture_square.h"
@@ -113,12 +115,17 @@ bitmap::BitmapError LoadCubeTextures(SceneState& state) {
   return bitmap::BitmapError::None;
 }
 
-std::string LoadCubeTextures(SceneState& state, const std::string& pictureName) {
+std::string LoadCubeTextures(SceneState& state, const std::string& pictureName,
+                             Playback& playback) {
   glGenTextures(3, state.textureIds.data());
-  const bool contextCurrent = ContextCurrent();
-  const picture::FittedPicture fitted = picture::ReadPicture(pictureName);
-  if (fitted.error != picture::PictureError::None) return fitted.reason;
-  UploadTexels(state, *UprightTexels(picture::WholeTexture(fitted)), contextCurrent);
+  return ShowPicture(state, pictureName, playback);
+}
+
+std::string ShowPicture(SceneState& state, const std::string& path, Playback& playback) {
+  picture::OpenedPicture opened = picture::OpenPicture(path);
+  if (opened.first.error != picture::PictureError::None) return opened.first.reason;
+  UploadFittedPicture(state, picture::WholeTexture(opened.first));
+  playback.Start(std::move(opened.animation), opened.firstMilliseconds);
   return {};
 }
 

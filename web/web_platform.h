@@ -4,6 +4,7 @@
 // HTML5 API; the page's own script (page.js) draws the overlay and the closing note.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -56,6 +57,7 @@ class WebPlatform final : public Platform {
   bool wglDeleteContext(HGLRC context) override;
   // The browser presents what was drawn when the frame's callback returns.
   bool SwapBuffers(HDC dc) override;
+  std::uint64_t Milliseconds() override;
 
   // The page cannot block: each message shows in the overlay (queued behind any already up) and
   // the call returns at once. The canvas has no focus while one is up, so no frames are drawn.

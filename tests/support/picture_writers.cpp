@@ -159,8 +159,8 @@ Indexed IndexColours(int width, int height, std::span<const std::uint8_t> rgba) 
 
 void PutPalette(Bytes& gif, const Indexed& indexed) {
   for (std::size_t entry = 0; entry < 256; ++entry) {
-    const auto colour = entry < indexed.palette.size() ? indexed.palette[entry]
-                                                       : std::array<std::uint8_t, 3>{};
+    const auto colour =
+        entry < indexed.palette.size() ? indexed.palette[entry] : std::array<std::uint8_t, 3>{};
     gif.insert(gif.end(), colour.begin(), colour.end());
   }
 }

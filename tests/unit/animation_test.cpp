@@ -112,7 +112,8 @@ TEST(Animation, TheLoopCountSaysHowOftenItPlays) {
     Bytes bytes;
     int plays;  // 0: forever
   };
-  const std::vector<WebpFrame> webpFrames = {{Plain(2, 2, kRed), 100}, {Plain(2, 2, kBlue), 100},
+  const std::vector<WebpFrame> webpFrames = {{Plain(2, 2, kRed), 100},
+                                             {Plain(2, 2, kBlue), 100},
                                              {Plain(2, 2, kGreen), 100},
                                              {Plain(2, 2, kYellow), 100}};
   const Case cases[] = {
@@ -191,9 +192,8 @@ TEST(Animation, AGifCutShortShowsItsLastFrameAsFarAsItDecodesThenPlaysAgain) {
 }
 
 TEST(Animation, AWebpCutShortPlaysTheFramesItHoldsWhole) {
-  const WebpFrame frames[] = {{Plain(8, 8, kRed), 100},
-                              {Plain(8, 8, kGreen), 100},
-                              {Plain(8, 8, kBlue), 100}};
+  const WebpFrame frames[] = {
+      {Plain(8, 8, kRed), 100}, {Plain(8, 8, kGreen), 100}, {Plain(8, 8, kBlue), 100}};
   Bytes file = picture_writers::AnimatedWebp(8, 8, frames, 0);
   file.resize(file.size() - 4);
   picture::OpenedPicture opened = OpenPicture(file);
