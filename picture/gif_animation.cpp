@@ -32,6 +32,9 @@ struct Area {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// A frame wholly off the canvas covers none of it.
+bool Empty(const Area& area) { return area.left >= area.right || area.top >= area.bottom; }
+
 // An extension's blocks: the graphic control read into `control`, the loop count into `loops`
 // (the NETSCAPE2.0 extension's; -1 where the file has none); false on damage.
 bool ReadExtension(GifFileType* file, Control& control, int& loops) {
@@ -120,7 +123,7 @@ class GifFrames final : public FrameDecoder {
         break;
       }
       const int y = desc.Top + stored;
-      if (y < area_.top || y >= area_.bottom) continue;
+      if (y < area_.top || y >= area_.bottom || area_.left >= area_.right) continue;
       std::uint8_t* pixel = Pixel(area_.left, y);
       for (int x = area_.left; x < area_.right; ++x, pixel += 4) {
         const int index = line[static_cast<std::size_t>(x - desc.Left)];
@@ -148,6 +151,7 @@ class GifFrames final : public FrameDecoder {
 
   // The last frame's area, before it is drawn, for the restore-to-previous disposal.
   void Keep() {
+    if (Empty(area_)) return;
     const std::size_t rowBytes = static_cast<std::size_t>(area_.right - area_.left) * 4;
     kept_.resize(rowBytes * static_cast<std::size_t>(area_.bottom - area_.top));
     for (int y = area_.top; y < area_.bottom; ++y) {
@@ -158,6 +162,8 @@ class GifFrames final : public FrameDecoder {
 
   // The last frame's disposal, before the next is drawn.
   void Dispose() {
+    if (Empty(area_)) disposal_ = DISPOSAL_UNSPECIFIED;
+    if (disposal_ == DISPOSAL_UNSPECIFIED) return;
     const std::size_t rowBytes = static_cast<std::size_t>(area_.right - area_.left) * 4;
     for (int y = area_.top; y < area_.bottom; ++y) {
       if (disposal_ == DISPOSE_BACKGROUND) {

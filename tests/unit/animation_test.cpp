@@ -235,6 +235,24 @@ TEST(Animation, AnAnimationLargerThanItsMemoryIsAStillGifOrARefusedWebp) {
   EXPECT_EQ(OpenPicture(webp).first.error, PictureError::TooLarge);
 }
 
+// Found by fuzzing: a frame that lies wholly off the canvas has nothing to keep or put back.
+TEST(Animation, AFrameOffItsCanvasChangesNothing) {
+  for (const int disposal : {2, 3}) {
+    const GifFrame frames[] = {{0, 0, 2, 2, Plain(2, 2, kRed), 10, 0, false},
+                               {9000, 0, 2, 2, Plain(2, 2, kBlue), 10, disposal, false},
+                               {0, 9000, 2, 2, Plain(2, 2, kBlue), 10, disposal, false}};
+    const Bytes file = picture_writers::AnimatedGif(2, 2, frames, 0);
+    picture::OpenedPicture opened = OpenPicture(file);
+    ASSERT_TRUE(opened.animation);
+    for (int step = 1; step < 4; ++step) {
+      AnimationFrame frame;
+      ASSERT_TRUE(opened.animation->Next(frame));
+      EXPECT_EQ(Quadrants(frame.picture), (std::array{kRed, kRed, kRed, kRed}))
+          << "disposal " << disposal << ", frame " << step;
+    }
+  }
+}
+
 TEST(Animation, AHundredThousandFramesOfNoDelayOpenAtOnceAndStandATenthEach) {
   std::vector<GifFrame> frames(100000, GifFrame{0, 0, 1, 1, Plain(1, 1, kRed), 0, 1, false});
   for (std::size_t i = 1; i < frames.size(); i += 2) frames[i].rgba = Plain(1, 1, kGreen);
