@@ -505,10 +505,14 @@ std::vector<Seed> AnimationSeeds() {
   const Image b = Paint(4, 3, [](int x, int y) {
     return Rgba{Byte(40 * x), 200, Byte(60 * y), Byte((x + y) % 2 == 0 ? 255 : 0)};
   });
-  const Image c = Paint(9, 9, [](int x, int y) { return Rgba{Byte(x * 28), Byte(y * 28), 90, 255}; });
+  const Image c = Paint(9, 9, [](int x, int y) {
+    return Rgba{Byte(x * 28), Byte(y * 28), 90, 255};
+  });
   const GifFrame gifFrames[] = {
-      {0, 0, 9, 9, c.rgba, 10, 1, false},  {2, 1, 6, 5, a.rgba, 0, 3, true},
-      {4, 5, 4, 3, b.rgba, 1, 2, false},   {1, 2, 4, 3, b.rgba, 7, 0, false},
+      {0, 0, 9, 9, c.rgba, 10, 1, false},
+      {2, 1, 6, 5, a.rgba, 0, 3, true},
+      {4, 5, 4, 3, b.rgba, 1, 2, false},
+      {1, 2, 4, 3, b.rgba, 7, 0, false},
   };
   const Image d = Paint(9, 9, [](int x, int y) {
     return Rgba{200, Byte(x * 25), Byte(y * 25), Byte(x < 4 ? 255 : 0)};

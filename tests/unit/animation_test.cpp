@@ -58,7 +58,7 @@ Bytes DisposalGif(int loops) {
   std::vector<std::uint8_t> last = Plain(4, 4, kWhite, 0);
   for (const int y : {2, 3}) {
     for (const int x : {2, 3}) {
-      std::copy_n(Plain(1, 1, kYellow).begin(), 4, last.begin() + (y * 4 + x) * 4);
+      std::copy_n(Plain(1, 1, kYellow).begin(), 4, last.begin() + std::ptrdiff_t{y * 4 + x} * 4);
     }
   }
   const GifFrame frames[] = {
