@@ -224,7 +224,10 @@ Animated AnimateGif(Stream& stream, const Limits& limits) {
   file.reset();
   stream.Seek(0);
   // Too large a canvas to play: its first frame, as a still picture.
-  if (frames < 2 || std::int64_t{width} * height * kBytesPerPixel > kAnimationBytes) return {};
+  if (frames < 2 ||
+      std::int64_t{width} * height * kBytesPerPixel + kFittingBytes > kAnimationBytes) {
+    return {};
+  }
   // No extension: once; a count of n: once and n times again; 0: forever.
   const int plays = loops < 0 ? 1 : loops == 0 ? 0 : loops + 1;
   auto decoder = std::make_unique<GifFrames>(stream, width, height, plays);

@@ -118,7 +118,7 @@ Animated AnimateWebp(Stream& stream, const Limits& limits) {
   }
   const auto fileBytes = static_cast<std::int64_t>(stream.Size());
   if (std::int64_t{features.width} * features.height * kBytesPerPixel +
-          fileBytes * kBytesPerFileByte >
+          fileBytes * kBytesPerFileByte + kFittingBytes >
       kAnimationBytes) {
     return {PictureError::TooLargeToAnimate, {}};
   }
