@@ -498,7 +498,8 @@ struct Seed {
 
 // Animations of a few frames, each way their frames are laid on the canvas: a GIF's four
 // disposals over frames smaller than its screen, local palettes, see-through pixels and
-// interlacing, looping twice; a WebP whose encoder blends some frames and disposes of others.
+// interlacing, looping twice; a WebP of frames smaller than its canvas, blended and cleared, or
+// replacing what is below.
 std::vector<Seed> AnimationSeeds() {
   using picture_writers::GifFrame;
   const Image a = Gradient(6, 5);
@@ -514,10 +515,14 @@ std::vector<Seed> AnimationSeeds() {
       {4, 5, 4, 3, b.rgba, 1, 2, false},
       {1, 2, 4, 3, b.rgba, 7, 0, false},
   };
-  const Image d = Paint(9, 9, [](int x, int y) {
-    return Rgba{200, Byte(x * 25), Byte(y * 25), Byte(x < 4 ? 255 : 0)};
+  const Image d = Paint(4, 6, [](int x, int y) {
+    return Rgba{200, Byte(x * 25), Byte(y * 25), Byte(x < 2 ? 255 : 90)};
   });
-  const picture_writers::WebpFrame webpFrames[] = {{c.rgba, 80}, {d.rgba, 5}, {c.rgba, 40}};
+  const picture_writers::WebpFrame webpFrames[] = {
+      {c.rgba, 80},
+      {d.rgba, 5, 2, 2, 4, 6, true, true},     // blended, then cleared
+      {b.rgba, 40, 4, 6, 4, 3, false, false},  // replacing what is below
+  };
   return {
       {"gif-animation_disposals_9x9.gif", picture_writers::AnimatedGif(9, 9, gifFrames, 2),
        std::nullopt, true},

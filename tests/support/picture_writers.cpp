@@ -269,35 +269,31 @@ Bytes AnimatedGif(int width, int height, std::span<const GifFrame> frames, int l
 
 Bytes AnimatedWebp(int width, int height, std::span<const WebpFrame> frames, int loops,
                    std::span<const std::uint8_t> icc) {
-  WebPAnimEncoderOptions options;
-  if (WebPAnimEncoderOptionsInit(&options) == 0) throw std::runtime_error("libwebp: no options");
-  options.anim_params.loop_count = loops;
-  options.allow_mixed = 0;
-  options.minimize_size = 0;
-  WebPAnimEncoder* encoder = WebPAnimEncoderNew(width, height, &options);
-  if (encoder == nullptr) throw std::runtime_error("libwebp's animation encoder would not start");
-  WebPConfig config;
-  WebPConfigInit(&config);
-  config.lossless = 1;
-  config.exact = 1;
-  int timestamp = 0;
+  WebPMux* mux = WebPMuxNew();
+  if (mux == nullptr) throw std::runtime_error("libwebp's muxer would not start");
   bool written = true;
   for (const WebpFrame& frame : frames) {
-    WebPPicture picture;
-    WebPPictureInit(&picture);
-    picture.use_argb = 1;
-    picture.width = width;
-    picture.height = height;
-    written = written && WebPPictureImportRGBA(&picture, frame.rgba.data(), width * 4) != 0 &&
-              WebPAnimEncoderAdd(encoder, &picture, timestamp, &config) != 0;
-    WebPPictureFree(&picture);
-    timestamp += frame.milliseconds;
+    const int frameWidth = frame.width > 0 ? frame.width : width;
+    const int frameHeight = frame.height > 0 ? frame.height : height;
+    const Bytes still = Webp(frameWidth, frameHeight, frame.rgba, true, 90, true);
+    WebPMuxFrameInfo info{};
+    info.bitstream = {still.data(), still.size()};
+    info.x_offset = frame.left;
+    info.y_offset = frame.top;
+    info.duration = frame.milliseconds;
+    info.id = WEBP_CHUNK_ANMF;
+    info.dispose_method =
+        frame.disposeToBackground ? WEBP_MUX_DISPOSE_BACKGROUND : WEBP_MUX_DISPOSE_NONE;
+    info.blend_method = frame.blend ? WEBP_MUX_BLEND : WEBP_MUX_NO_BLEND;
+    written = written && WebPMuxPushFrame(mux, &info, 1) == WEBP_MUX_OK;
   }
+  const WebPMuxAnimParams params{0x00000000, loops};  // a see-through background
+  written = written && WebPMuxSetAnimationParams(mux, &params) == WEBP_MUX_OK &&
+            WebPMuxSetCanvasSize(mux, width, height) == WEBP_MUX_OK;
   WebPData data;
   WebPDataInit(&data);
-  written = written && WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr) != 0 &&
-            WebPAnimEncoderAssemble(encoder, &data) != 0;
-  WebPAnimEncoderDelete(encoder);
+  written = written && WebPMuxAssemble(mux, &data) == WEBP_MUX_OK;
+  WebPMuxDelete(mux);
   Bytes out(data.bytes, data.bytes + (written ? data.size : 0));
   WebPDataClear(&data);
   if (out.empty()) throw std::runtime_error("libwebp wrote no animation");

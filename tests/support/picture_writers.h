@@ -58,13 +58,21 @@ struct GifFrame {
 // `loops` is the NETSCAPE2.0 extension's count, none where negative.
 Bytes AnimatedGif(int width, int height, std::span<const GifFrame> frames, int loops = 0);
 
-// One frame of an animated WebP, the whole canvas (alpha kept as given), and how long it stands.
+// One frame of an animated WebP: its place on the canvas (offsets even; a width of 0 is the whole
+// canvas), its pixels (alpha kept as given), how long it stands, whether it is blended over what
+// is below (or replaces it) and whether it is cleared to see-through once it has stood.
 struct WebpFrame {
   std::vector<std::uint8_t> rgba;
   int milliseconds = 250;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool blend = true;
+  bool disposeToBackground = false;
 };
-// Written losslessly by libwebp's animation encoder, which decides each frame's blending and
-// disposal itself (from the frames' differences); `loops` 0: forever; `icc` as in WebpWithProfile.
+// Each frame stored losslessly and laid down as it says, through libwebp's muxer; `loops` 0:
+// forever; `icc` as in WebpWithProfile.
 Bytes AnimatedWebp(int width, int height, std::span<const WebpFrame> frames, int loops = 0,
                    std::span<const std::uint8_t> icc = {});
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -132,27 +133,58 @@ TEST(Animation, TheLoopCountSaysHowOftenItPlays) {
   }
 }
 
-TEST(Animation, AWebpsFramesAreBlendedAndDisposedOfAsItsEncoderWroteThem) {
-  // A see-through frame after an opaque one: the encoder must clear the red, not blend over it.
-  std::vector<std::uint8_t> holed = Plain(2, 2, kGreen);
-  holed[3] = 0;  // top left
-  std::vector<std::uint8_t> topRight = Plain(2, 2, kRed);
-  std::copy_n(Plain(1, 1, kBlue).begin(), 4, topRight.begin() + 4);
-  const WebpFrame frames[] = {{Plain(2, 2, kRed), 250}, {holed, 5}, {topRight, 40}};
+// A 16x16 canvas of four quadrants, each a colour, see-through where it is absent.
+std::vector<std::uint8_t> InQuadrants(const std::array<const Colour*, 4>& quadrants) {
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const Colour* c = quadrants[static_cast<std::size_t>((y / 8) * 2 + x / 8)];
+      const auto pixel = c != nullptr ? Plain(1, 1, *c) : Plain(1, 1, kWhite, 0);
+      rgba.insert(rgba.end(), pixel.begin(), pixel.end());
+    }
+  }
+  return rgba;
+}
+
+// Within 2 of each other in every channel: a blend's rounding is the library's own.
+bool Near(const std::array<Colour, 4>& seen, const std::array<Colour, 4>& expected) {
+  for (std::size_t q = 0; q < 4; ++q) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (std::abs(seen[q][c] - expected[q][c]) > 2) return false;
+    }
+  }
+  return true;
+}
+
+TEST(Animation, AWebpsFramesAreBlendedAndDisposedOfAsTheySay) {
+  const auto quarter = [](Colour c, int alpha = 255) { return Plain(8, 8, c, alpha); };
+  const WebpFrame frames[] = {
+      {InQuadrants({&kRed, &kRed, &kRed, &kRed}), 250},
+      // Green over the top right, cleared to see-through once it has stood.
+      {quarter(kGreen), 5, 8, 0, 8, 8, true, true},
+      // See-through over the bottom left: blended, the red below shows; replacing, white does.
+      {quarter(kBlue, 0), 40, 0, 8, 8, 8, true, false},
+      {quarter(kBlue, 0), 60, 0, 8, 8, 8, false, false},
+      // Half see-through yellow blended over the bottom: over the red, and over nothing, which
+      // leaves it half see-through on the canvas, laid over white in light as a still is.
+      {Plain(16, 8, kYellow, 128), 70, 0, 8, 16, 8, true, false},
+  };
   const Seen expected[] = {{{kRed, kRed, kRed, kRed}, 250},
-                           {{kWhite, kGreen, kGreen, kGreen}, 100},  // 5 ms stands 100 ms
-                           {{kRed, kBlue, kRed, kRed}, 40}};
-  const Bytes file = picture_writers::AnimatedWebp(2, 2, frames, 0);
+                           {{kRed, kGreen, kRed, kRed}, 100},  // 5 ms stands 100 ms
+                           {{kRed, kWhite, kRed, kRed}, 40},
+                           {{kRed, kWhite, kWhite, kRed}, 60},
+                           {{kRed, kWhite, {255, 255, 188}, {255, 128, 0}}, 70}};
+  const Bytes file = picture_writers::AnimatedWebp(16, 16, frames, 0);
   picture::OpenedPicture opened = OpenPicture(file);
   ASSERT_EQ(opened.first.error, PictureError::None) << opened.first.reason;
   ASSERT_TRUE(opened.animation);
   EXPECT_EQ(Quadrants(opened.first), expected[0].quadrants);
   EXPECT_EQ(opened.firstMilliseconds, 250);
-  for (int step = 1; step < 6; ++step) {
-    AnimationFrame frame;
-    ASSERT_TRUE(opened.animation->Next(frame));
-    EXPECT_EQ(Quadrants(frame.picture), expected[step % 3].quadrants) << "frame " << step;
-    EXPECT_EQ(frame.milliseconds, expected[step % 3].milliseconds) << "frame " << step;
+  for (int step = 1; step < 10; ++step) {
+    AnimationFrame next;
+    ASSERT_TRUE(opened.animation->Next(next));
+    EXPECT_TRUE(Near(Quadrants(next.picture), expected[step % 5].quadrants)) << "frame " << step;
+    EXPECT_EQ(next.milliseconds, expected[step % 5].milliseconds) << "frame " << step;
   }
 }
 
