@@ -136,9 +136,9 @@ TEST(Animation, TheLoopCountSaysHowOftenItPlays) {
 // A 16x16 canvas of four quadrants, each a colour, see-through where it is absent.
 std::vector<std::uint8_t> InQuadrants(const std::array<const Colour*, 4>& quadrants) {
   std::vector<std::uint8_t> rgba;
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) {
-      const Colour* c = quadrants[static_cast<std::size_t>((y / 8) * 2 + x / 8)];
+  for (std::size_t y = 0; y < 16; ++y) {
+    for (std::size_t x = 0; x < 16; ++x) {
+      const Colour* c = quadrants[(y / 8) * 2 + x / 8];
       const auto pixel = c != nullptr ? Plain(1, 1, *c) : Plain(1, 1, kWhite, 0);
       rgba.insert(rgba.end(), pixel.begin(), pixel.end());
     }
