@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,29 @@ TEST(Animation, AWebpsFramesAreBlendedAndDisposedOfAsTheySay) {
     EXPECT_TRUE(Near(Quadrants(next.picture), expected[step % 5].quadrants)) << "frame " << step;
     EXPECT_EQ(next.milliseconds, expected[step % 5].milliseconds) << "frame " << step;
   }
+}
+
+// Debian's colord-data profiles (packages.sh's test job installs them).
+Bytes ColordProfile(const std::string& name) {
+  std::ifstream in("/usr/share/color/icc/colord/" + name, std::ios::binary);
+  if (!in) ADD_FAILURE() << "no " << name << ": colord-data is not installed";
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Animation, AWebpsFramesAreShownInTheColoursItsProfileSays) {
+  const Bytes icc = ColordProfile("SwappedRedAndGreen.icc");
+  const auto pixels = InQuadrants({&kRed, &kGreen, &kBlue, &kYellow});
+  const WebpFrame frames[] = {{pixels, 100}, {pixels, 100}};
+  picture::OpenedPicture opened =
+      OpenPicture(picture_writers::AnimatedWebp(16, 16, frames, 0, icc));
+  ASSERT_TRUE(opened.animation);
+  const picture::FittedPicture still = picture::FitPicture(
+      picture_writers::WebpWithProfile(picture_writers::Webp(16, 16, pixels, true), icc));
+  EXPECT_TRUE(Near(Quadrants(still), {kGreen, kRed, kBlue, kYellow})) << "red and green swapped";
+  EXPECT_EQ(opened.first.rgb, still.rgb);
+  AnimationFrame frame;
+  ASSERT_TRUE(opened.animation->Next(frame));
+  EXPECT_EQ(frame.picture.rgb, still.rgb);
 }
 
 TEST(Animation, AStillGifOrWebpIsAStillPictureAsBefore) {
