@@ -59,24 +59,25 @@ def assert_plays_in_order(runs, what):
 def start_playing(desktop, tmp_path):
     viewer = start_with(desktop, tmp_path, "moving.gif", save_animation)
     window = desktop.viewer_window(viewer)
-    desktop.frames(window).wait_frames(5, "the first frames")
-    return viewer, window
+    frames = desktop.frames(window)
+    frames.wait_frames(5, "the first frames")
+    return viewer, window, frames
 
 
 def test_an_animation_plays_in_order_in_every_filter_and_stands_while_inactive(desktop, tmp_path):
-    viewer, window = start_playing(desktop, tmp_path)
+    viewer, window, frames = start_playing(desktop, tmp_path)
     assert_plays_in_order(timeline(desktop, 2.5), "nearest")
+    desktop.shot("playing", (CENTRE[0] - 200, CENTRE[1] - 150, 400, 300))
     for filter_name in ("linear", "mipmapped"):
         desktop.screen.key("F2")
         assert_plays_in_order(timeline(desktop, 2.0), filter_name)
     # Another window takes the focus: the frame stands for as long as it has it.
     _, box = desktop.start_other_program()
     desktop.screen.focus(box)
-    time.sleep(0.5)
-    stood = colour_at_centre(desktop)
-    assert stood is not None
-    time.sleep(1.5)
-    assert colour_at_centre(desktop) == stood, "the animation went on while inactive"
+    frames.wait_still(what="the frames to stop without the focus")
+    runs = timeline(desktop, 1.5)
+    assert len(runs) == 1, f"the animation went on while inactive: {runs}"
+    stood = runs[0][0]
     # The focus back: on from the frame it stood at, with no jump to catch up.
     desktop.screen.focus(window)
     runs = timeline(desktop, 1.5)
@@ -89,7 +90,7 @@ def test_an_animation_plays_in_order_in_every_filter_and_stands_while_inactive(d
 
 def test_a_drop_replaces_a_playing_animation_and_a_refused_one_leaves_it_playing(
         desktop, tmp_path):
-    viewer, window = start_playing(desktop, tmp_path)
+    viewer, window, frames = start_playing(desktop, tmp_path)
     source = XdndSource(desktop.name)
     try:
         cut = tmp_path / "cut.png"
@@ -101,13 +102,15 @@ def test_a_drop_replaces_a_playing_animation_and_a_refused_one_leaves_it_playing
         assert_plays_in_order(timeline(desktop, 2.0), "after a refused drop")
         drop(source, wide_picture(tmp_path / "still", "picture.png"))
         area = (placement.LEFT, placement.TOP, placement.WIDTH, placement.HEIGHT)
-        run = Running(desktop, Layout(area), desktop.frames(window), desktop.screen.key)
+        run = Running(desktop, Layout(area), frames, desktop.screen.key)
         wait_for_dropped_picture(run, "dropped", seconds=5)
-        time.sleep(1.0)
+        # Frames go on being drawn, and each is the dropped picture: nothing plays any more.
         first = run.settled("still-after")
-        time.sleep(1.0)
-        assert run.shot("still-later").image.tobytes() == first.image.tobytes(), \
-            "the animation still plays"
+        end = time.monotonic() + 1.5
+        while time.monotonic() < end:
+            frames.wait_frames(5, "frames after the drop")
+            assert run.shot("still-later").image.tobytes() == first.image.tobytes(), \
+                "the animation still plays"
     finally:
         source.close()
     desktop.screen.key("Escape")
