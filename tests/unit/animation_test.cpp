@@ -311,9 +311,16 @@ TEST(Animation, AFrameOffItsCanvasChangesNothing) {
 }
 
 TEST(Animation, AHundredThousandFramesOfNoDelayOpenAtOnceAndStandATenthEach) {
-  std::vector<GifFrame> frames(100000, GifFrame{0, 0, 1, 1, Plain(1, 1, kRed), 0, 1, false});
-  for (std::size_t i = 1; i < frames.size(); i += 2) frames[i].rgba = Plain(1, 1, kGreen);
-  const Bytes file = picture_writers::AnimatedGif(1, 1, frames, 0);
+  // A red and a green frame, their graphic controls and pixels repeated 50,000 times.
+  const GifFrame pair[] = {{0, 0, 1, 1, Plain(1, 1, kRed), 0, 1, false},
+                           {0, 0, 1, 1, Plain(1, 1, kGreen), 0, 1, false}};
+  const Bytes two = picture_writers::AnimatedGif(1, 1, pair, 0);
+  constexpr std::size_t kHeader = 13 + 768 + 19;  // the screen, its palette, the loop extension
+  ASSERT_EQ(two[kHeader], 0x21);
+  ASSERT_EQ(two[kHeader + 1], 0xF9);
+  Bytes file(two.begin(), two.begin() + kHeader);
+  for (int i = 0; i < 50000; ++i) file.insert(file.end(), two.begin() + kHeader, two.end() - 1);
+  file.push_back(0x3B);
   picture::OpenedPicture opened = OpenPicture(file);
   ASSERT_TRUE(opened.animation);
   EXPECT_EQ(opened.firstMilliseconds, 100);
