@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "form/stored_placement.h"
-#include "picture/picture.h"
 #include "picture/picture_kinds.h"
 #include "scene/controls.h"
 #include "scene/frame.h"

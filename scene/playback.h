@@ -17,7 +17,6 @@ class Playback {
   // Plays `animation`, whose first frame is on the cube already and stands `firstMilliseconds`
   // from the next Advance; whatever played before is dropped. None: nothing plays.
   void Start(std::unique_ptr<picture::Animation> animation, int firstMilliseconds);
-  void Stop() { Start(nullptr, 0); }
   bool Playing() const { return animation_ != nullptr; }
   // How many frames have followed the first since Start: which one stands, counting every play.
   int FramesAfterFirst() const { return framesAfterFirst_; }
