@@ -83,7 +83,7 @@ std::string Usage() {
          "pixels, a quarter turn on the cube's front face. A PICTURE named (" +
          formats +
          ") is shown whole and upright on the front face instead, scaled to\n"
-         "fit.\n"
+         "fit; an animated GIF or WebP plays there, as often as its file says.\n"
          "\n"
          "  --choose   open a file chooser at start, to pick the picture to show\n"
          "  --help     show this help and exit\n"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "form/stored_placement.h"
-#include "picture/picture.h"
 #include "picture/picture_kinds.h"
 #include "scene/controls.h"
 #include "scene/frame.h"
@@ -105,7 +104,8 @@ void TFormMain::FormCreate(TObject* /*Sender*/) {
   if (!pictureName.empty()) {
     // One message that names the picture and says why, in place of the one for texture1.bmp.
     std::string whyNot;
-    if (!InitializeGlState(*this, pictureName, platform.GetDisplayProfile(Handle()), whyNot)) {
+    if (!InitializeGlState(*this, pictureName, platform.GetDisplayProfile(Handle()), playback,
+                           whyNot)) {
       Application().ShowMessage(CannotShow(pictureName, whyNot));
     }
     return;
@@ -207,19 +207,19 @@ void TFormMain::ChoosePicture() {
 }
 
 // The frame loop draws only while active, so a picture taken while inactive (a drop from another
-// window, or the answer of a chooser, which holds the focus) is drawn once here.
+// window, or the answer of a chooser, which holds the focus) is drawn once here. A picture that
+// moves replaces the one playing at once; one refused leaves it playing.
 //
 // The display's profile is asked for with each picture, not kept: one round trip to the window
 // system against a decode, and it follows the window to another screen or a profile the user has
 // just calibrated.
 void TFormMain::ShowChosenPicture(const platform::DroppedFile& File) {
-  const picture::FittedPicture fitted =
-      picture::ReadPicture(File.path, GetPlatform().GetDisplayProfile(Handle()));
-  if (fitted.error != picture::PictureError::None) {
-    Application().ShowMessage(CannotShow(File.name, fitted.reason));
+  if (const std::string whyNot = scene::ShowPicture(
+          *this, File.path, GetPlatform().GetDisplayProfile(Handle()), playback);
+      !whyNot.empty()) {
+    Application().ShowMessage(CannotShow(File.name, whyNot));
     return;
   }
-  scene::UploadFittedPicture(*this, picture::WholeTexture(fitted));
   if (!Active()) {
     RenderFrame(*this);
     GetPlatform().SwapBuffers(hDC);
@@ -233,9 +233,15 @@ void TFormMain::FormDestroy(TObject* /*Sender*/) {
   platform.wglDeleteContext(hRC);
 }
 
+// An animation's clock runs only while the frames are drawn: it stops while inactive, and goes on
+// from where it stood.
 void TFormMain::ApplicationIdle(TObject* /*Sender*/, bool& Done) {
-  if (!FormMain->Active()) return;
+  if (!FormMain->Active()) {
+    playback.Pause();
+    return;
+  }
   Done = false;
+  playback.Advance(*this, GetPlatform().Milliseconds());
   RenderFrame(*this);
   GetPlatform().SwapBuffers(hDC);
   // --choose: the chooser opens over the window's first frame.

@@ -7,6 +7,7 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "scene/playback.h"
 #include "scene/pointer.h"
 #include "scene/scene_state.h"
 
@@ -58,6 +59,8 @@ class TFormMain : public platform::TForm, public scene::SceneState {
   const std::string pictureName;
   // The left-button drag in progress, if any.
   scene::CubeDrag cubeDrag;
+  // The picture that moves, if one is shown.
+  scene::Playback playback;
   // The chooser is still to open for the command line's --choose.
   bool chooseAtStart = false;
 };

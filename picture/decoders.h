@@ -67,14 +67,22 @@ inline constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 // A format the desktop reads through its library: its row of the formats' table, which names it
 // by its first bytes and gives its limits, and its decoder, which reads from the start of the
 // stream.
+// Formats that move have an animated decoder (animation_decoders.h) too, tried first.
+struct Animated;
 struct LibraryFormat {
   const Format* row;
   Shrunk (*decode)(Stream& stream, const Limits& limits);
+  Animated (*animate)(Stream& stream, const Limits& limits) = nullptr;
 };
 
 // Every format but BMP that this build reads, in the table's order; none in the page, which
 // decodes with the browser.
 std::span<const LibraryFormat> LibraryFormats();
+
+// A decoder's result fitted as the user sees it: converted to the display's colours, turned
+// upright and placed on the white square; the refusal in words after an error.
+FittedPicture Fitted(Shrunk& shrunk, std::span<const std::uint8_t> display);
+FittedPicture Refused(PictureError error);
 
 Shrunk DecodeJpeg(Stream& stream, const Limits& limits);
 Shrunk DecodePng(Stream& stream, const Limits& limits);

@@ -1,7 +1,5 @@
 // A GIF's first frame through giflib, read line by line through a read callback, each line
 // averaged in as it comes; the logical screen around the frame shows the background colour.
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -12,35 +10,11 @@
 
 #include "picture/area_average.h"
 #include "picture/decoders.h"
+#include "picture/gif_reading.h"
 
 namespace picture::detail {
 
 namespace {
-
-int ReadBytes(GifFileType* gif, GifByteType* out, int length) {
-  auto& stream = *static_cast<Stream*>(gif->UserData);
-  return static_cast<int>(
-      stream.Read(std::span(out, static_cast<std::size_t>(std::max(0, length)))));
-}
-
-struct CloseGif {
-  void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
-};
-
-// The frame's rows in the order they are stored: interlaced, every eighth from 0, every eighth
-// from 4, every fourth from 2, every second from 1.
-std::vector<int> StoredRows(int height, bool interlaced) {
-  std::vector<int> rows;
-  rows.reserve(static_cast<std::size_t>(height));
-  if (!interlaced) {
-    for (int y = 0; y < height; ++y) rows.push_back(y);
-    return rows;
-  }
-  for (const auto& [first, step] : {std::array{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
-    for (int y = first; y < height; y += step) rows.push_back(y);
-  }
-  return rows;
-}
 
 // Up to the first frame's description, reading the graphic control's see-through entry on the way;
 // false at the end of the file or on damage.
@@ -69,7 +43,7 @@ bool FindFirstFrame(GifFileType* gif, int& seeThrough) {
 
 Shrunk DecodeGif(Stream& stream, const Limits& limits) {
   int error = 0;
-  const std::unique_ptr<GifFileType, CloseGif> file(DGifOpen(&stream, ReadBytes, &error));
+  const std::unique_ptr<GifFileType, gif::Close> file(DGifOpen(&stream, gif::ReadBytes, &error));
   if (!file) {
     return Refusal(error == D_GIF_ERR_NOT_ENOUGH_MEM ? PictureError::OutOfMemory : stream.Damage());
   }
@@ -116,7 +90,7 @@ Shrunk DecodeGif(Stream& stream, const Limits& limits) {
   const int left = std::min(frame.Left, width);
   const int right = std::min(frame.Left + frame.Width, width);
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
-  for (const int stored : StoredRows(frame.Height, frame.Interlace)) {
+  for (const int stored : gif::StoredRows(frame.Height, frame.Interlace)) {
     if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return Refusal(stream.Damage());
     const int y = frame.Top + stored;
     if (y >= height) continue;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "picture/animation_decoders.h"
 #include "picture/decoders.h"
 #include "picture/formats.h"
 
@@ -16,12 +17,15 @@ namespace {
 struct Attached {
   std::string_view name;
   Shrunk (*decode)(Stream& stream, const Limits& limits);
+  Animated (*animate)(Stream& stream, const Limits& limits) = nullptr;
 };
 
+// APNG, and HEIF's sequences, show their first picture: see docs/pictures.md.
 constexpr Attached kDecoders[] = {
-    {"JPEG", DecodeJpeg}, {"PNG", DecodePng},   {"WebP", DecodeWebp}, {"GIF", DecodeGif},
+    {"JPEG", DecodeJpeg},           {"PNG", DecodePng},   {"WebP", DecodeWebp, AnimateWebp},
+    {"GIF", DecodeGif, AnimateGif},
 #if TEXCUBE_READS_HEIF
-    {"HEIC", DecodeHeif}, {"AVIF", DecodeHeif},
+    {"HEIC", DecodeHeif},           {"AVIF", DecodeHeif},
 #endif
 };
 
@@ -40,7 +44,7 @@ static_assert(EveryRowHasItsDecoder(), "the formats' table and the decoders buil
 constexpr auto kFormatsRead = [] {
   std::array<LibraryFormat, std::size(kDecoders)> formats{};
   for (std::size_t i = 0; i < formats.size(); ++i)
-    formats[i] = {&kRows[i + 1], kDecoders[i].decode};
+    formats[i] = {&kRows[i + 1], kDecoders[i].decode, kDecoders[i].animate};
   return formats;
 }();
 

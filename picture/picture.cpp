@@ -7,15 +7,19 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bitmap/bitmap.h"
 #include "bitmap/byte_source.h"
+#include "picture/animation.h"
+#include "picture/animation_decoders.h"
 #include "picture/area_average.h"
 #include "picture/decoders.h"
 #include "picture/formats.h"
@@ -60,6 +64,7 @@ static_assert(Limited("BMP", 64, 64) && Limited("HEIC", 64, 64) && Limited("AVIF
               "the size refusal says 64 for a BMP, HEIC or AVIF");
 static_assert(FormatNamed("JPEG").limits.bufferBytes == std::int64_t{96} << 20,
               "the buffer refusal says 96 MiB");
+static_assert(kAnimationBytes == std::int64_t{32} << 20, "the animation refusal says 32 MiB");
 
 std::string Describe(PictureError error) {
   switch (error) {
@@ -87,11 +92,22 @@ std::string Describe(PictureError error) {
       return "not a BMP file texcube reads";
     case PictureError::LibraryMissing:
       return "HEIC and AVIF pictures need libheif, which is not installed";
+    case PictureError::TooLargeToAnimate:
+      return "the animation is larger than texcube plays (32 MiB for its frames and, for a WebP, "
+             "its file)";
   }
   return "unknown picture error";
 }
 
-FittedPicture Refused(PictureError error) { return FittedPicture{error, Describe(error), {}}; }
+}  // namespace
+
+FittedPicture detail::Refused(PictureError error) {
+  return FittedPicture{error, Describe(error), {}};
+}
+
+namespace {
+
+using detail::Refused;
 
 FittedPicture RefusedBitmap(bitmap::BitmapError error) {
   if (error == bitmap::BitmapError::OutOfMemory) return Refused(PictureError::OutOfMemory);
@@ -207,9 +223,7 @@ FittedPicture FitByLibrary(bitmap::ByteSource& source, std::span<const std::uint
     detail::Stream stream(source);
     try {
       Shrunk shrunk = format.decode(stream, format.row->limits);
-      // The fit's averages are the file's own numbers; only the fitted result is converted.
-      detail::ToDisplay(shrunk.colour, display, shrunk.rgb);
-      return Placed(shrunk);
+      return detail::Fitted(shrunk, display);
     } catch (const std::bad_alloc&) {
       return Refused(PictureError::OutOfMemory);
     }
@@ -223,7 +237,46 @@ bool IsBitmap(bitmap::ByteSource& source) {
   return FormatNamed("BMP").matches(std::span<const std::uint8_t>(magic.data(), read));
 }
 
+// The library format the file's first bytes name, if any.
+const detail::LibraryFormat* FormatOf(bitmap::ByteSource& source) {
+  std::array<std::uint8_t, kSignatureBytes> head{};
+  const std::size_t read = source.ReadAt(0, head);
+  const std::span<const std::uint8_t> signature(head.data(), read);
+  for (const detail::LibraryFormat& format : detail::LibraryFormats()) {
+    if (format.row->matches(signature)) return &format;
+  }
+  return nullptr;
+}
+
+// A file that may move: its animated decoder first, where its format has one; a still picture
+// as ReadPicture reads it. `source` is kept open for as long as the animation plays.
+OpenedPicture Open(std::shared_ptr<bitmap::ByteSource> source,
+                   std::span<const std::uint8_t> display) {
+  const detail::LibraryFormat* format = IsBitmap(*source) ? nullptr : FormatOf(*source);
+  if (format != nullptr && format->animate != nullptr && !source->Failed()) {
+    try {
+      auto stream = std::make_unique<detail::Stream>(*source);
+      detail::Animated animated = format->animate(*stream, format->row->limits);
+      if (animated.error != PictureError::None) return {Refused(animated.error)};
+      if (animated.frames) {
+        return detail::StartAnimation(std::move(source), std::move(stream),
+                                      std::move(animated.frames), display);
+      }
+    } catch (const std::bad_alloc&) {
+      return {Refused(PictureError::OutOfMemory)};
+    }
+  }
+  if (IsBitmap(*source)) return {FitBitmap(*source, display)};
+  return {FitByLibrary(*source, display)};
+}
+
 }  // namespace
+
+FittedPicture detail::Fitted(Shrunk& shrunk, std::span<const std::uint8_t> display) {
+  // The fit's averages are the file's own numbers; only the fitted result is converted.
+  detail::ToDisplay(shrunk.colour, display, shrunk.rgb);
+  return Placed(shrunk);
+}
 
 FittedPicture FitPicture(std::span<const std::uint8_t> file,
                          std::span<const std::uint8_t> display) {
@@ -241,6 +294,19 @@ FittedPicture ReadPicture(const std::string& path, std::span<const std::uint8_t>
   if (source.Size() == 0) return Refused(PictureError::Empty);
   if (IsBitmap(source)) return FitBitmap(source, display);
   return FitByLibrary(source, display);
+}
+
+OpenedPicture OpenPicture(std::span<const std::uint8_t> file,
+                          std::span<const std::uint8_t> display) {
+  if (file.empty()) return {Refused(PictureError::Empty)};
+  return Open(std::make_shared<bitmap::MemorySource>(file), display);
+}
+
+OpenedPicture OpenPicture(const std::string& path, std::span<const std::uint8_t> display) {
+  auto source = std::make_shared<bitmap::FileSource>(path);
+  if (!source->IsOpen()) return {Refused(PictureError::CannotOpen)};
+  if (source->Size() == 0) return {Refused(PictureError::Empty)};
+  return Open(std::move(source), display);
 }
 
 texture::Texels WholeTexture(const FittedPicture& fitted) {

@@ -31,6 +31,8 @@ enum class PictureError {
   TooLargeToBuffer,
   Bitmap,          // the bitmap reader refused it; `reason` is its own
   LibraryMissing,  // a HEIC or AVIF, and libheif is not installed (it is opened when one comes)
+  // an animation whose canvas (and file, for a WebP) would take more than kAnimationBytes
+  TooLargeToAnimate,
 };
 
 struct FittedPicture {

@@ -209,6 +209,10 @@ class Platform {
   // events that queued up meanwhile when they are taken.
   virtual FileChoice ChooseFile(HWND owner, const std::string& title,
                                 std::span<const FileKind> kinds) = 0;
+
+  // --- time ------------------------------------------------------------------------------------
+  // Milliseconds from some fixed moment, never going back (the wall clock's changes pass it by).
+  virtual std::uint64_t Milliseconds() = 0;
 };
 
 }  // namespace platform

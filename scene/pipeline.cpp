@@ -41,8 +41,9 @@ bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError) {
 }
 
 bool InitializeGlState(SceneState& state, const std::string& pictureName,
-                       std::span<const std::uint8_t> displayProfile, std::string& whyNot) {
-  whyNot = LoadCubeTextures(state, pictureName, displayProfile);
+                       std::span<const std::uint8_t> displayProfile, Playback& playback,
+                       std::string& whyNot) {
+  whyNot = LoadCubeTextures(state, pictureName, displayProfile, playback);
   if (!whyNot.empty()) return false;
   SetPipelineState(state);
   return true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bitmap/bitmap.h"
+#include "scene/playback.h"
 #include "scene/scene_state.h"
 
 namespace scene {
@@ -17,8 +18,10 @@ bool InitializeGlState(SceneState& state, bitmap::BitmapError& textureError);
 
 // The same with a picture the user named in place of "texture1.bmp", in the colours of
 // `displayProfile` (the display's ICC profile; empty: sRGB); `whyNot` says why it cannot be shown.
+// One that moves plays through `playback`.
 bool InitializeGlState(SceneState& state, const std::string& pictureName,
-                       std::span<const std::uint8_t> displayProfile, std::string& whyNot);
+                       std::span<const std::uint8_t> displayProfile, Playback& playback,
+                       std::string& whyNot);
 
 // Sets up and enables light 1.
 void ConfigureLight(SceneState& state);

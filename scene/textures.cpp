@@ -10,8 +10,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "bitmap/bitmap.h"
+#include "picture/animation.h"
 #include "picture/picture.h"
 #include "scene/gl_variant.h"
 #include "texture/texture_square.h"
@@ -115,12 +117,17 @@ bitmap::BitmapError LoadCubeTextures(SceneState& state) {
 }
 
 std::string LoadCubeTextures(SceneState& state, const std::string& pictureName,
-                             std::span<const std::uint8_t> displayProfile) {
+                             std::span<const std::uint8_t> displayProfile, Playback& playback) {
   glGenTextures(3, state.textureIds.data());
-  const bool contextCurrent = ContextCurrent();
-  const picture::FittedPicture fitted = picture::ReadPicture(pictureName, displayProfile);
-  if (fitted.error != picture::PictureError::None) return fitted.reason;
-  UploadTexels(state, *UprightTexels(picture::WholeTexture(fitted)), contextCurrent);
+  return ShowPicture(state, pictureName, displayProfile, playback);
+}
+
+std::string ShowPicture(SceneState& state, const std::string& path,
+                        std::span<const std::uint8_t> displayProfile, Playback& playback) {
+  picture::OpenedPicture opened = picture::OpenPicture(path, displayProfile);
+  if (opened.first.error != picture::PictureError::None) return opened.first.reason;
+  UploadFittedPicture(state, picture::WholeTexture(opened.first));
+  playback.Start(std::move(opened.animation), opened.firstMilliseconds);
   return {};
 }
 

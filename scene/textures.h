@@ -8,6 +8,7 @@
 
 #include "bitmap/bitmap.h"
 #include "picture/picture.h"
+#include "scene/playback.h"
 #include "scene/scene_state.h"
 #include "texture/texture_square.h"
 
@@ -22,10 +23,17 @@ bitmap::BitmapError LoadCubeTextures(SceneState& state);
 
 // The same with a picture the user named instead of "texture1.bmp": read and fitted whole (see
 // picture/), in the colours of `displayProfile` (the display's ICC profile; empty: sRGB), upright
-// on the front face at the start. The reason in words, with the names reserved but empty, when it
-// cannot be shown; empty when the textures were built.
+// on the front face at the start; one that moves, its first frame, and `playback` plays the rest.
+// The reason in words, with the names reserved but empty, when it cannot be shown; empty when the
+// textures were built.
 std::string LoadCubeTextures(SceneState& state, const std::string& pictureName,
-                             std::span<const std::uint8_t> displayProfile);
+                             std::span<const std::uint8_t> displayProfile, Playback& playback);
+
+// A picture the user chose in place of the one shown, still or moving, as LoadCubeTextures
+// shows it; the reason in words, with the picture shown and its playing left as they were, when
+// it cannot be shown.
+std::string ShowPicture(SceneState& state, const std::string& path,
+                        std::span<const std::uint8_t> displayProfile, Playback& playback);
 
 // Builds the three textures, already named, from a fitted picture's whole texture
 // (picture::WholeTexture): its top row at the top of the front face. For a picture that replaces

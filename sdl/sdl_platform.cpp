@@ -394,6 +394,8 @@ bool SdlPlatform::wglDeleteContext(HGLRC context) {
   return true;
 }
 
+std::uint64_t SdlPlatform::Milliseconds() { return SDL_GetTicks64(); }
+
 bool SdlPlatform::SwapBuffers(HDC dc) {
   if (WindowOf(dc) == nullptr || !pixelFormatSet_) return false;
   SDL_GL_SwapWindow(window_.get());

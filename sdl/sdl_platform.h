@@ -80,6 +80,7 @@ class SdlPlatform final : public Platform {
   bool wglMakeCurrent(HDC dc, HGLRC context) override;
   bool wglDeleteContext(HGLRC context) override;
   bool SwapBuffers(HDC dc) override;
+  std::uint64_t Milliseconds() override;
 
   void MessageBoxA(const std::string& text, const std::string& caption) override;
   void ShowMessage(const std::string& text, const std::string& title) override;

@@ -388,6 +388,10 @@ bool WebPlatform::wglDeleteContext(HGLRC context) {
   return true;
 }
 
+std::uint64_t WebPlatform::Milliseconds() {
+  return static_cast<std::uint64_t>(emscripten_get_now());
+}
+
 bool WebPlatform::SwapBuffers(HDC dc) { return dc == kTheDC && pixelFormatSet_; }
 
 // --- messages ------------------------------------------------------------------------------

@@ -58,6 +58,7 @@ class WebPlatform final : public Platform {
   bool wglDeleteContext(HGLRC context) override;
   // The browser presents what was drawn when the frame's callback returns.
   bool SwapBuffers(HDC dc) override;
+  std::uint64_t Milliseconds() override;
 
   // The page cannot block: each message shows in the overlay (queued behind any already up) and
   // the call returns at once. The canvas has no focus while one is up, so no frames are drawn.

@@ -58,8 +58,9 @@ packages_test=(
   "${packages_display[@]}" python3 python3-pytest python3-xlib python3-pil valgrind debootstrap colord-data
   libdecor-0-plugin-1-cairo zenity weston openbox dbus-daemon python3-dbus python3-gi
 )
-# The picture benchmark's HEIC photograph, written and read through libheif's codecs.
-packages_bench=("${heif_decoders[@]}" "${heif_encoders[@]}")
+# The picture benchmark's HEIC photograph, written and read through libheif's codecs; the
+# animation benchmark's GIF, written with Pillow, and its peak memory, read by GNU time.
+packages_bench=("${heif_decoders[@]}" "${heif_encoders[@]}" python3 python3-pil time)
 # Every core kept busy while the suite runs (script/stress).
 packages_stress=(stress-ng)
 # The browser page's build (the browser decodes its pictures), and the minifier of its script;

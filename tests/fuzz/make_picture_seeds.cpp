@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "desktop/png_writer.h"
+#include "picture/animation.h"
 #include "picture/picture.h"
 #include "tests/support/icc_profiles.h"
 #include "tests/support/picture_writers.h"
@@ -504,7 +505,43 @@ struct Seed {
   std::string name;
   Bytes file;
   std::optional<Image> seen;  // what it must show; none for a lossy one
+  bool moves = false;         // an animation: it must open as one, its first frame shown
 };
+
+// Animations of a few frames, each way their frames are laid on the canvas: a GIF's four
+// disposals over frames smaller than its screen, local palettes, see-through pixels and
+// interlacing, looping twice; a WebP of frames smaller than its canvas, blended and cleared, or
+// replacing what is below.
+std::vector<Seed> AnimationSeeds() {
+  using picture_writers::GifFrame;
+  const Image a = Gradient(6, 5);
+  const Image b = Paint(4, 3, [](int x, int y) {
+    return Rgba{Byte(40 * x), 200, Byte(60 * y), Byte((x + y) % 2 == 0 ? 255 : 0)};
+  });
+  const Image c = Paint(9, 9, [](int x, int y) {
+    return Rgba{Byte(x * 28), Byte(y * 28), 90, 255};
+  });
+  const GifFrame gifFrames[] = {
+      {0, 0, 9, 9, c.rgba, 10, 1, false},
+      {2, 1, 6, 5, a.rgba, 0, 3, true},
+      {4, 5, 4, 3, b.rgba, 1, 2, false},
+      {1, 2, 4, 3, b.rgba, 7, 0, false},
+  };
+  const Image d = Paint(4, 6, [](int x, int y) {
+    return Rgba{200, Byte(x * 25), Byte(y * 25), Byte(x < 2 ? 255 : 90)};
+  });
+  const picture_writers::WebpFrame webpFrames[] = {
+      {c.rgba, 80},
+      {d.rgba, 5, 2, 2, 4, 6, true, true},     // blended, then cleared
+      {b.rgba, 40, 4, 6, 4, 3, false, false},  // replacing what is below
+  };
+  return {
+      {"gif-animation_disposals_9x9.gif", picture_writers::AnimatedGif(9, 9, gifFrames, 2),
+       std::nullopt, true},
+      {"webp-animation_blended_9x9.webp", picture_writers::AnimatedWebp(9, 9, webpFrames, 3),
+       std::nullopt, true},
+  };
+}
 
 Seed Lossless(std::string name, std::pair<Bytes, Image> made) {
   return {std::move(name), std::move(made.first), std::move(made.second)};
@@ -683,11 +720,19 @@ std::vector<Seed> Seeds() {
         {name, picture_writers::Heif(image.width, image.height, image.rgba, codec, orientation, 70),
          std::nullopt});
   }
+  for (Seed& seed : AnimationSeeds()) seeds.push_back(std::move(seed));
   return seeds;
 }
 
-// The seed fits, and a lossless one as the pixels it was made of.
+// The seed fits, and a lossless one as the pixels it was made of; an animation opens as one.
 bool Fits(const Seed& seed) {
+  if (seed.moves) {
+    const picture::OpenedPicture opened = picture::OpenPicture(seed.file);
+    if (opened.first.error == picture::PictureError::None && opened.animation) return true;
+    std::fprintf(stderr, "%s: does not open as an animation: %s\n", seed.name.c_str(),
+                 opened.first.reason.c_str());
+    return false;
+  }
   const picture::FittedPicture fitted = picture::FitPicture(seed.file);
   if (fitted.error != picture::PictureError::None) {
     std::fprintf(stderr, "%s: refused: %s\n", seed.name.c_str(), fitted.reason.c_str());
@@ -712,7 +757,7 @@ std::string Family(const std::string& name) {
 int FitEach(std::span<char*> paths) {
   int status = 0;
   for (const char* path : paths) {
-    const picture::FittedPicture fitted = picture::ReadPicture(path);
+    const picture::FittedPicture fitted = picture::OpenPicture(std::string(path)).first;
     if (fitted.error != picture::PictureError::None) {
       std::fprintf(stderr, "%s: refused: %s\n", path, fitted.reason.c_str());
       status = 1;

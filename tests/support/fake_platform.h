@@ -57,6 +57,9 @@ class FakePlatform final : public Platform {
   bool wglMakeCurrent(HDC dc, HGLRC context) override;
   bool wglDeleteContext(HGLRC context) override;
   bool SwapBuffers(HDC dc) override;
+  // The clock stands where the test puts it.
+  std::uint64_t Milliseconds() override { return milliseconds; }
+  std::uint64_t milliseconds = 0;
   void MessageBoxA(const std::string& text, const std::string& caption) override;
   void ShowMessage(const std::string& text, const std::string& title) override;
   void ShowErrorBox(const std::string& text, const std::string& title) override;

@@ -40,6 +40,7 @@ class ForwardingPlatform : public platform::Platform {
   }
   bool wglDeleteContext(platform::HGLRC c) override { return real_.wglDeleteContext(c); }
   bool SwapBuffers(platform::HDC dc) override { return real_.SwapBuffers(dc); }
+  std::uint64_t Milliseconds() override { return real_.Milliseconds(); }
   void MessageBoxA(const std::string& text, const std::string& caption) override {
     real_.MessageBoxA(text, caption);
   }

@@ -10,6 +10,7 @@
 #include <map>
 #include <span>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 // clang-format off: jpeglib.h needs FILE and size_t first
@@ -17,6 +18,7 @@
 // clang-format on
 #include <webp/encode.h>
 #include <webp/mux.h>
+#include <webp/mux_types.h>
 #include <zlib.h>
 
 #include "desktop/png_writer.h"
@@ -194,39 +196,52 @@ Bytes Webp(int width, int height, std::span<const std::uint8_t> rgba, bool lossl
   return out;
 }
 
-Bytes Gif(int width, int height, std::span<const std::uint8_t> rgba, bool interlaced) {
-  // The palette: the picture's colours in order of first sight, entry 0 see-through.
-  std::map<std::array<std::uint8_t, 3>, int> entries;
+namespace {
+
+// A picture's colours (256 at most, entry 0 see-through, used where alpha is below half) and
+// each pixel's index into them.
+struct Indexed {
   std::vector<std::array<std::uint8_t, 3>> palette{{255, 255, 255}};
-  std::vector<std::uint8_t> index(static_cast<std::size_t>(width) * height);
+  std::vector<std::uint8_t> index;
   bool seeThrough = false;
-  for (std::size_t pixel = 0; pixel < index.size(); ++pixel) {
+};
+
+Indexed IndexColours(int width, int height, std::span<const std::uint8_t> rgba) {
+  Indexed indexed;
+  std::map<std::array<std::uint8_t, 3>, int> entries;
+  indexed.index.assign(static_cast<std::size_t>(width) * height, 0);
+  for (std::size_t pixel = 0; pixel < indexed.index.size(); ++pixel) {
     const std::uint8_t* p = &rgba[pixel * 4];
     if (p[3] < 128) {
-      seeThrough = true;
+      indexed.seeThrough = true;
       continue;
     }
     const std::array<std::uint8_t, 3> colour{p[0], p[1], p[2]};
-    auto [at, added] = entries.try_emplace(colour, static_cast<int>(palette.size()));
-    if (added) palette.push_back(colour);
-    index[pixel] = static_cast<std::uint8_t>(at->second);
+    auto [at, added] = entries.try_emplace(colour, static_cast<int>(indexed.palette.size()));
+    if (added) indexed.palette.push_back(colour);
+    indexed.index[pixel] = static_cast<std::uint8_t>(at->second);
   }
-  if (palette.size() > 256) throw std::runtime_error("more than 255 colours for a GIF");
-  Bytes gif{'G', 'I', 'F', '8', '9', 'a'};
-  PutLittle16(gif, static_cast<unsigned>(width));
-  PutLittle16(gif, static_cast<unsigned>(height));
-  gif.insert(gif.end(), {0xF7, 0, 0});  // a global palette of 256, background 0
+  if (indexed.palette.size() > 256) throw std::runtime_error("more than 255 colours for a GIF");
+  return indexed;
+}
+
+void PutPalette(Bytes& gif, const Indexed& indexed) {
   for (std::size_t entry = 0; entry < 256; ++entry) {
-    const auto colour = entry < palette.size() ? palette[entry] : std::array<std::uint8_t, 3>{};
+    const auto colour =
+        entry < indexed.palette.size() ? indexed.palette[entry] : std::array<std::uint8_t, 3>{};
     gif.insert(gif.end(), colour.begin(), colour.end());
   }
-  if (seeThrough) gif.insert(gif.end(), {0x21, 0xF9, 4, 0x01, 0, 0, 0, 0});
+}
+
+// The image descriptor (with a local palette where given) and its pixels as LZW without
+// compression: 9-bit codes, each an index, and a clear code before the table would need a tenth
+// bit.
+void PutImage(Bytes& gif, int left, int top, int width, int height, const Indexed& indexed,
+              bool interlaced, bool localPalette) {
   gif.push_back(0x2C);
-  for (const unsigned value :
-       {0u, 0u, static_cast<unsigned>(width), static_cast<unsigned>(height)}) {
-    PutLittle16(gif, value);
-  }
-  gif.push_back(interlaced ? 0x40 : 0);
+  for (const int value : {left, top, width, height}) PutLittle16(gif, static_cast<unsigned>(value));
+  gif.push_back(Byte((interlaced ? 0x40U : 0U) | (localPalette ? 0x87U : 0U)));
+  if (localPalette) PutPalette(gif, indexed);
   std::vector<int> rows;
   if (interlaced) {
     for (const auto& [first, step] : {std::array{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
@@ -235,8 +250,6 @@ Bytes Gif(int width, int height, std::span<const std::uint8_t> rgba, bool interl
   } else {
     for (int y = 0; y < height; ++y) rows.push_back(y);
   }
-  // LZW without compression: 9-bit codes, each an index, and a clear code before the table would
-  // need a tenth bit.
   Bytes codes;
   unsigned bits = 0;
   int count = 0;
@@ -257,7 +270,7 @@ Bytes Gif(int width, int height, std::span<const std::uint8_t> rgba, bool interl
         put(256);
         sinceClear = 0;
       }
-      put(index[static_cast<std::size_t>(y) * width + x]);
+      put(indexed.index[static_cast<std::size_t>(y) * width + x]);
       ++sinceClear;
     }
   }
@@ -270,8 +283,89 @@ Bytes Gif(int width, int height, std::span<const std::uint8_t> rgba, bool interl
     gif.insert(gif.end(), codes.begin() + static_cast<std::ptrdiff_t>(at),
                codes.begin() + static_cast<std::ptrdiff_t>(at + length));
   }
-  gif.insert(gif.end(), {0, 0x3B});
+  gif.push_back(0);
+}
+
+Bytes GifHeader(int width, int height, const Indexed& global) {
+  Bytes gif{'G', 'I', 'F', '8', '9', 'a'};
+  PutLittle16(gif, static_cast<unsigned>(width));
+  PutLittle16(gif, static_cast<unsigned>(height));
+  gif.insert(gif.end(), {0xF7, 0, 0});  // a global palette of 256, background 0
+  PutPalette(gif, global);
   return gif;
+}
+
+}  // namespace
+
+Bytes Gif(int width, int height, std::span<const std::uint8_t> rgba, bool interlaced) {
+  const Indexed indexed = IndexColours(width, height, rgba);
+  Bytes gif = GifHeader(width, height, indexed);
+  if (indexed.seeThrough) gif.insert(gif.end(), {0x21, 0xF9, 4, 0x01, 0, 0, 0, 0});
+  PutImage(gif, 0, 0, width, height, indexed, interlaced, false);
+  gif.push_back(0x3B);
+  return gif;
+}
+
+Bytes AnimatedGif(int width, int height, std::span<const GifFrame> frames, int loops) {
+  // The first frame's colours are the global palette; every other frame brings its own.
+  std::vector<Indexed> indexed;
+  for (const GifFrame& frame : frames) {
+    indexed.push_back(IndexColours(frame.width, frame.height, frame.rgba));
+  }
+  Bytes gif = GifHeader(width, height, indexed.at(0));
+  if (loops >= 0) {
+    const std::string_view netscape = "NETSCAPE2.0";
+    gif.insert(gif.end(), {0x21, 0xFF, 11});
+    gif.insert(gif.end(), netscape.begin(), netscape.end());
+    gif.insert(gif.end(), {3, 1});
+    PutLittle16(gif, static_cast<unsigned>(loops));
+    gif.push_back(0);
+  }
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const GifFrame& frame = frames[i];
+    gif.insert(gif.end(), {0x21, 0xF9, 4,
+                           Byte(static_cast<unsigned>(frame.disposal) << 2 |
+                                (indexed[i].seeThrough ? 1U : 0U))});
+    PutLittle16(gif, static_cast<unsigned>(frame.hundredths));
+    gif.insert(gif.end(), {0, 0});
+    PutImage(gif, frame.left, frame.top, frame.width, frame.height, indexed[i], frame.interlaced,
+             i > 0);
+  }
+  gif.push_back(0x3B);
+  return gif;
+}
+
+Bytes AnimatedWebp(int width, int height, std::span<const WebpFrame> frames, int loops,
+                   std::span<const std::uint8_t> icc) {
+  WebPMux* mux = WebPMuxNew();
+  if (mux == nullptr) throw std::runtime_error("libwebp's muxer would not start");
+  bool written = true;
+  for (const WebpFrame& frame : frames) {
+    const int frameWidth = frame.width > 0 ? frame.width : width;
+    const int frameHeight = frame.height > 0 ? frame.height : height;
+    const Bytes still = Webp(frameWidth, frameHeight, frame.rgba, true, 90, true);
+    WebPMuxFrameInfo info{};
+    info.bitstream = {still.data(), still.size()};
+    info.x_offset = frame.left;
+    info.y_offset = frame.top;
+    info.duration = frame.milliseconds;
+    info.id = WEBP_CHUNK_ANMF;
+    info.dispose_method =
+        frame.disposeToBackground ? WEBP_MUX_DISPOSE_BACKGROUND : WEBP_MUX_DISPOSE_NONE;
+    info.blend_method = frame.blend ? WEBP_MUX_BLEND : WEBP_MUX_NO_BLEND;
+    written = written && WebPMuxPushFrame(mux, &info, 1) == WEBP_MUX_OK;
+  }
+  const WebPMuxAnimParams params{0x00000000, loops};  // a see-through background
+  written = written && WebPMuxSetAnimationParams(mux, &params) == WEBP_MUX_OK &&
+            WebPMuxSetCanvasSize(mux, width, height) == WEBP_MUX_OK;
+  WebPData data;
+  WebPDataInit(&data);
+  written = written && WebPMuxAssemble(mux, &data) == WEBP_MUX_OK;
+  WebPMuxDelete(mux);
+  Bytes out(data.bytes, data.bytes + (written ? data.size : 0));
+  WebPDataClear(&data);
+  if (out.empty()) throw std::runtime_error("libwebp wrote no animation");
+  return icc.empty() ? out : WebpWithProfile(out, icc);
 }
 
 }  // namespace picture_writers

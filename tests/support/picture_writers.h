@@ -73,4 +73,38 @@ Bytes Gif(int width, int height, std::span<const std::uint8_t> rgba, bool interl
 // on it as (g, r, b), which no rounding or gamut mapping can be mistaken for.
 Bytes SwappedRedAndGreenDisplayProfile();
 
+// One frame of an animated GIF: its place on the canvas, its pixels (alpha below half
+// see-through), how long it stands and its disposal (0 to 3, as the graphic control codes it).
+struct GifFrame {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  int hundredths = 25;
+  int disposal = 0;
+  bool interlaced = false;
+};
+// The first frame's colours are the global palette, every later frame's its own local one;
+// `loops` is the NETSCAPE2.0 extension's count, none where negative.
+Bytes AnimatedGif(int width, int height, std::span<const GifFrame> frames, int loops = 0);
+
+// One frame of an animated WebP: its place on the canvas (offsets even; a width of 0 is the whole
+// canvas), its pixels (alpha kept as given), how long it stands, whether it is blended over what
+// is below (or replaces it) and whether it is cleared to see-through once it has stood.
+struct WebpFrame {
+  std::vector<std::uint8_t> rgba;
+  int milliseconds = 250;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool blend = true;
+  bool disposeToBackground = false;
+};
+// Each frame stored losslessly and laid down as it says, through libwebp's muxer; `loops` 0:
+// forever; `icc` as in WebpWithProfile.
+Bytes AnimatedWebp(int width, int height, std::span<const WebpFrame> frames, int loops = 0,
+                   std::span<const std::uint8_t> icc = {});
+
 }  // namespace picture_writers
