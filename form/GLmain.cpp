@@ -214,8 +214,8 @@ void TFormMain::ChoosePicture() {
 // system against a decode, and it follows the window to another screen or a profile the user has
 // just calibrated.
 void TFormMain::ShowChosenPicture(const platform::DroppedFile& File) {
-  if (const std::string whyNot = scene::ShowPicture(
-          *this, File.path, GetPlatform().GetDisplayProfile(Handle()), playback);
+  if (const std::string whyNot =
+          scene::ShowPicture(*this, File.path, GetPlatform().GetDisplayProfile(Handle()), playback);
       !whyNot.empty()) {
     Application().ShowMessage(CannotShow(File.name, whyNot));
     return;

@@ -221,7 +221,6 @@ Context NewContext() {
   return context;
 }
 
-
 // A grey picture's fitted pixels (each one's three samples the same) read as the grey they are.
 void GreyToDisplay(cmsContext context, cmsHPROFILE source, cmsHPROFILE target,
                    std::span<std::uint8_t> rgb) {

@@ -52,8 +52,8 @@ inline constexpr std::size_t kMaxProfileBytes = std::size_t{4} << 20;
 // is refused (one that does not open, does not describe the picture's samples (RGB; or grey, for
 // a grey picture), is abstract, a link or an RGB printer's, or that makes no transform), is sRGB;
 // likewise a display profile that is refused leaves sRGB as the target. sRGB to sRGB leaves the
-// pixels exactly as they are. A grey picture's fitted pixels are grey (red, green and blue the same): a grey profile
-// reads that grey, as the one channel it describes.
+// pixels exactly as they are. A grey picture's fitted pixels are grey (red, green and blue the
+// same): a grey profile reads that grey, as the one channel it describes.
 void ToDisplay(const Colour& colour, std::span<const std::uint8_t> display,
                std::span<std::uint8_t> rgb);
 

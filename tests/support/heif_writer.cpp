@@ -76,8 +76,7 @@ Bytes Heif(int width, int height, std::span<const std::uint8_t> rgba, HeifCodec 
     if (icc.empty() && nclx) {
       coded = heif_nclx_color_profile_alloc();
       coded->color_primaries = static_cast<heif_color_primaries>(nclx->primaries);
-      coded->transfer_characteristics =
-          static_cast<heif_transfer_characteristics>(nclx->transfer);
+      coded->transfer_characteristics = static_cast<heif_transfer_characteristics>(nclx->transfer);
       coded->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
       coded->full_range_flag = 1;
       Check(heif_image_set_nclx_color_profile(image, coded));

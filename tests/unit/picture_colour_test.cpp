@@ -170,8 +170,8 @@ Rgb Reference(cmsHPROFILE source, cmsUInt32Number format, const double* in,
               cmsHPROFILE target = nullptr) {
   cmsHPROFILE srgb = cmsCreate_sRGBProfile();
   cmsHTRANSFORM transform = cmsCreateTransform(
-      source, format, target != nullptr ? target : srgb, TYPE_RGB_DBL,
-      INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
+      source, format, target != nullptr ? target : srgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC,
+      cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
   double out[3] = {};
   cmsDoTransform(transform, in, out, 1);
   cmsDeleteTransform(transform);
