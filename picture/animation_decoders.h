@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "picture/animation.h"
 #include "picture/colour.h"
