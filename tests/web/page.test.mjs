@@ -18,7 +18,7 @@ import {
   mouseDrag, onPage, touchGesture,
 } from './browser.mjs';
 import { colourReferenceMissing, deltaE76, readProfile, srgbOf } from './colour.mjs';
-import { encodeBmp, jpegWithProfile, positionPicture } from './pictures.mjs';
+import { encodeBmp, encodeGif, jpegWithProfile, positionPicture } from './pictures.mjs';
 import { encodePng } from './png.mjs';
 import {
   FACE_PIXELS as facePixels, PLACEMENT, TELLING_PIXELS as tellingPixels, faceHalfSize, readExpected,
@@ -908,6 +908,75 @@ test('a photo dropped on the canvas replaces the picture; a drag that carries no
     { where: 'its bottom half', at: [0, -0.5], rgb: [200, 0, 200] },
   ], 'dropped photo', 6);
   await shot(page, 'dropped-photo');
+  assert.deepEqual(log.errors, [], 'console errors');
+  await page.close();
+});
+
+// Four flat frames, 250 ms each, looped forever: red, green, blue, yellow.
+const COLOURS = [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 0]];
+const COLOURS_GIF = encodeGif(8, 8, COLOURS.map((rgb) => ({ rgb, milliseconds: 250 })), 0);
+const FRAME_PATH = '/chosen/frame';  // where the page puts a moving picture's next frame (page_frames.h)
+
+test('an animated GIF dropped on the canvas plays its frames in order on its own clock, stands without the focus, and a still picture replaces it', async () => {
+  // The program's clock (performance.now) is the test's: it moves only when set.
+  const { page, log, geometry } = await startViewer('position/', {
+    before: () => {
+      window.clock = 1000;
+      performance.now = () => window.clock;
+    },
+  });
+  const hasDecoder = await page.evaluate(() => 'ImageDecoder' in window);
+  assert.ok(hasDecoder, 'this Chromium has no ImageDecoder');
+  // Counts the frames the page hands over, so that the test waits for each to be ready.
+  await page.evaluate((path) => {
+    window.framesWritten = 0;
+    const write = FS.writeFile;
+    FS.writeFile = (...args) => {
+      if (args[0] === path) window.framesWritten++;
+      return write.apply(FS, args);
+    };
+  }, FRAME_PATH);
+  const framesReady = (count) => waitUntil(page, `frame ${count} of the GIF handed over`,
+    (n) => window.framesWritten >= n, count);
+  const at = async (time, colour, what) => {
+    await page.evaluate((t) => { window.clock = t; }, time);
+    await assertFaceShows(page, geometry, [{ where: 'its middle', at: [0, 0], rgb: COLOURS[colour] }], what);
+  };
+
+  await dropOnCanvas(page, 'colours.gif', COLOURS_GIF);
+  await fileHandedOver(page, FITTED_BMP_BYTES);
+  await framesReady(1);
+  await at(1000, 0, 'the first frame, as it is dropped');
+  await at(1249, 0, 'the first frame, 1 ms before its time is up');
+  await at(1250, 1, 'the second frame, at 250 ms');
+  await framesReady(2);
+  await at(1350, 1, 'the second frame, 100 ms on');
+
+  await page.evaluate(() => document.activeElement.blur());
+  assert.equal(await runUntilStill(page, 1), 1, 'the program did not take the lost focus in its next frame');
+  await page.evaluate(() => { window.clock = 9000; });
+  assert.equal(await framesAskedOver(page, WATCH), 0, 'frames asked for without the focus');
+  await page.focus('#canvas');
+  await waitUntil(page, 'the program to ask for a frame with the focus back',
+    () => window.frameGate.waiting.length > 0);
+  // 100 ms stood before the focus went, the rest of its 250 after it came back.
+  await at(9000, 1, 'the second frame, with the focus back');
+  await at(9149, 1, 'the second frame, 249 ms stood in all');
+  await at(9150, 2, 'the third frame');
+  await framesReady(3);
+  await at(9400, 3, 'the fourth frame');
+  await framesReady(4);
+  await at(9650, 0, 'the first frame again, looped');
+
+  await framesReady(5);
+  await emptyChosenPlace(page);
+  await dropOnCanvas(page, 'wide.png', WIDE_PNG);
+  await fileHandedOver(page, FITTED_BMP_BYTES);
+  await assertFaceShows(page, geometry, WIDE_ON_FACE, 'a still picture dropped over the GIF');
+  await page.evaluate(() => { window.clock = 20000; });
+  await runFrames(page, 5);
+  await assertFaceShows(page, geometry, WIDE_ON_FACE, 'the still picture, long after');
+  assert.equal(await page.evaluate(() => window.framesWritten), 5, 'frames handed over after the GIF was replaced');
   assert.deepEqual(log.errors, [], 'console errors');
   await page.close();
 });
