@@ -918,11 +918,19 @@ const COLOURS_GIF = encodeGif(8, 8, COLOURS.map((rgb) => ({ rgb, milliseconds: 2
 const FRAME_PATH = '/chosen/frame';  // where the page puts a moving picture's next frame (page_frames.h)
 
 test('an animated GIF dropped on the canvas plays its frames in order on its own clock, stands without the focus, and a still picture replaces it', async () => {
-  // The program's clock (performance.now) is the test's: it moves only when set.
+  // The program's clock (performance.now) is the test's: it moves only when set. The browser's
+  // decoding of a frame waits while decodeHeld is set, until releaseDecode().
   const { page, log, geometry } = await startViewer('position/', {
     before: () => {
       window.clock = 1000;
       performance.now = () => window.clock;
+      if (!window.ImageDecoder) return;
+      const decode = ImageDecoder.prototype.decode;
+      window.decodeHeld = false;
+      ImageDecoder.prototype.decode = function (options) {
+        const go = window.decodeHeld ? new Promise((resolve) => { window.releaseDecode = resolve; }) : null;
+        return Promise.resolve(go).then(() => decode.call(this, options));
+      };
     },
   });
   const hasDecoder = await page.evaluate(() => 'ImageDecoder' in window);
@@ -948,9 +956,14 @@ test('an animated GIF dropped on the canvas plays its frames in order on its own
   await framesReady(1);
   await at(1000, 0, 'the first frame, as it is dropped');
   await at(1249, 0, 'the first frame, 1 ms before its time is up');
+  await page.evaluate(() => { window.decodeHeld = true; });
   await at(1250, 1, 'the second frame, at 250 ms');
+  // The third frame is late: the second stands on until it comes, then it shows at once, the
+  // 100 ms it is late counted as stood.
+  await at(1600, 1, 'the second frame, while the third is still decoded');
+  await page.evaluate(() => { window.decodeHeld = false; window.releaseDecode(); });
   await framesReady(2);
-  await at(1350, 1, 'the second frame, 100 ms on');
+  await at(1600, 2, 'the third frame, as soon as it came');
 
   await page.evaluate(() => document.activeElement.blur());
   assert.equal(await runUntilStill(page, 1), 1, 'the program did not take the lost focus in its next frame');
@@ -960,13 +973,12 @@ test('an animated GIF dropped on the canvas plays its frames in order on its own
   await waitUntil(page, 'the program to ask for a frame with the focus back',
     () => window.frameGate.waiting.length > 0);
   // 100 ms stood before the focus went, the rest of its 250 after it came back.
-  await at(9000, 1, 'the second frame, with the focus back');
-  await at(9149, 1, 'the second frame, 249 ms stood in all');
-  await at(9150, 2, 'the third frame');
   await framesReady(3);
-  await at(9400, 3, 'the fourth frame');
+  await at(9000, 2, 'the third frame, with the focus back');
+  await at(9149, 2, 'the third frame, 249 ms stood in all');
+  await at(9150, 3, 'the fourth frame');
   await framesReady(4);
-  await at(9650, 0, 'the first frame again, looped');
+  await at(9400, 0, 'the first frame again, looped');
 
   await framesReady(5);
   await emptyChosenPlace(page);
