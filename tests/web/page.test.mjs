@@ -917,10 +917,11 @@ const COLOURS = [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 0]];
 const COLOURS_GIF = encodeGif(8, 8, COLOURS.map((rgb) => ({ rgb, milliseconds: 250 })), 0);
 const FRAME_PATH = '/chosen/frame';  // where the page puts a moving picture's next frame (page_frames.h)
 
-test('an animated GIF dropped on the canvas plays its frames in order on its own clock, stands without the focus, and a still picture replaces it', async () => {
-  // The program's clock (performance.now) is the test's: it moves only when set. The browser's
-  // decoding of a frame waits while decodeHeld is set, until releaseDecode().
-  const { page, log, geometry } = await startViewer('position/', {
+// The viewer with the program's clock (performance.now) the test's: it moves only when set
+// (`at`). The browser's decoding of a frame waits while decodeHeld is set, until
+// releaseDecode(); framesReady(n) waits until the page has handed over n frames after the first.
+async function startAnimationViewer() {
+  const viewer = await startViewer('position/', {
     before: () => {
       window.clock = 1000;
       performance.now = () => window.clock;
@@ -933,9 +934,8 @@ test('an animated GIF dropped on the canvas plays its frames in order on its own
       };
     },
   });
-  const hasDecoder = await page.evaluate(() => 'ImageDecoder' in window);
-  assert.ok(hasDecoder, 'this Chromium has no ImageDecoder');
-  // Counts the frames the page hands over, so that the test waits for each to be ready.
+  const { page, geometry } = viewer;
+  assert.ok(await page.evaluate(() => 'ImageDecoder' in window), 'this Chromium has no ImageDecoder');
   await page.evaluate((path) => {
     window.framesWritten = 0;
     const write = FS.writeFile;
@@ -946,11 +946,16 @@ test('an animated GIF dropped on the canvas plays its frames in order on its own
   }, FRAME_PATH);
   const framesReady = (count) => waitUntil(page, `frame ${count} of the GIF handed over`,
     (n) => window.framesWritten >= n, count);
+  // At `time`, the next frame shows COLOURS[colour] in the face's middle.
   const at = async (time, colour, what) => {
     await page.evaluate((t) => { window.clock = t; }, time);
     await assertFaceShows(page, geometry, [{ where: 'its middle', at: [0, 0], rgb: COLOURS[colour] }], what);
   };
+  return { ...viewer, framesReady, at };
+}
 
+test('an animated GIF dropped on the canvas plays its frames in order on its own clock, stands without the focus, and a still picture replaces it', async () => {
+  const { page, log, geometry, framesReady, at } = await startAnimationViewer();
   await dropOnCanvas(page, 'colours.gif', COLOURS_GIF);
   await fileHandedOver(page, FITTED_BMP_BYTES);
   await framesReady(1);
@@ -989,6 +994,21 @@ test('an animated GIF dropped on the canvas plays its frames in order on its own
   await runFrames(page, 5);
   await assertFaceShows(page, geometry, WIDE_ON_FACE, 'the still picture, long after');
   assert.equal(await page.evaluate(() => window.framesWritten), 5, 'frames handed over after the GIF was replaced');
+  assert.deepEqual(log.errors, [], 'console errors');
+  await page.close();
+});
+
+test('an animated GIF without a looping extension plays once and holds its last frame', async () => {
+  const { page, log, framesReady, at } = await startAnimationViewer();
+  await dropOnCanvas(page, 'once.gif', encodeGif(8, 8, COLOURS.map((rgb) => ({ rgb, milliseconds: 250 }))));
+  await fileHandedOver(page, FITTED_BMP_BYTES);
+  for (const [frame, time] of [1000, 1250, 1500, 1750].entries()) {
+    if (frame > 0) await framesReady(frame);
+    await at(time, frame, `frame ${frame} at ${time - 1000} ms`);
+  }
+  await at(2000, 3, 'the last frame, its time up');
+  await at(60000, 3, 'the last frame, long after');
+  assert.equal(await page.evaluate(() => window.framesWritten), 3, 'frames handed over after the last');
   assert.deepEqual(log.errors, [], 'console errors');
   await page.close();
 });
