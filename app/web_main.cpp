@@ -5,9 +5,11 @@
 #include <emscripten/emscripten.h>
 
 #include <exception>
+#include <memory>
 
 #include "form/GLmain.h"
 #include "platform/application.h"
+#include "web/page_frames.h"
 #include "web/web_platform.h"
 
 namespace {
@@ -16,12 +18,20 @@ namespace {
 platform::web::WebPlatform* thePlatform = nullptr;
 platform::TApplication* theApplication = nullptr;
 
+// One event or idle pass. A dropped picture that moves has its first frame shown by the form as
+// a still picture is; its frames then come from the page, played as the desktop plays a file's.
+void HandleOne(platform::TApplication& application) {
+  application.HandleMessage();
+  if (const auto moving = thePlatform->TakeMovingPicture()) {
+    FormMain->playback.Start(std::make_unique<platform::web::PageFrames>(moving->turn),
+                             moving->firstMilliseconds);
+  }
+}
+
 void RunOneFrame() {
   platform::TApplication& application = *theApplication;
-  while (!application.Terminated() && thePlatform->HasPendingEvents()) {
-    application.HandleMessage();
-  }
-  if (!application.Terminated()) application.HandleMessage();
+  while (!application.Terminated() && thePlatform->HasPendingEvents()) HandleOne(application);
+  if (!application.Terminated()) HandleOne(application);
   if (application.Terminated()) {
     emscripten_cancel_main_loop();
     application.Finish();

@@ -31,6 +31,9 @@ class Animation {
   // The frame after the last one given, the first again after the last of a play; false once
   // the last play is over, or when the file can no longer be read: the last frame then stays.
   virtual bool Next(AnimationFrame& frame) = 0;
+  // Whether Next can give its frame now; false while the frame is still on its way (decoded
+  // elsewhere, as the page's are): the frame shown stands on until it comes.
+  virtual bool Ready() const { return true; }
 };
 
 struct OpenedPicture {

@@ -29,7 +29,7 @@ void Playback::Advance(SceneState& state, std::uint64_t now) {
   }
   stood_ += now - std::min(now, lastNow_);
   lastNow_ = now;
-  if (stood_ < static_cast<std::uint64_t>(standsFor_)) return;
+  if (stood_ < static_cast<std::uint64_t>(standsFor_) || !animation_->Ready()) return;
   picture::AnimationFrame frame;
   if (!animation_->Next(frame)) {
     animation_.reset();  // over: the last frame stays

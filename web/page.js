@@ -141,14 +141,23 @@ var texcubePage = {
     var files = this.files;
     if (files === null) return;
     var turn = ++this.fileTurn;
+    this.stopFrames();  // a picture that moves is replaced at once
+    var firstMilliseconds = 0;
     var whole = function () {
       return file.arrayBuffer().then(function (bytes) { return new Uint8Array(bytes); });
     };
-    file.slice(0, 2).arrayBuffer()
+    file.slice(0, 12).arrayBuffer()
       .then(function (start) {
         var head = new Uint8Array(start);
         if (head[0] === 0x42 && head[1] === 0x4D) return whole();  // "BM"
-        return texcubePage.fitPicture(file).then(null, whole);
+        return texcubePage.openFrames(file, head, turn)
+          .then(null, function () { return null; })
+          .then(function (first) {
+            if (first === null) return texcubePage.fitPicture(file);
+            firstMilliseconds = first.milliseconds;
+            return first.bmp;
+          })
+          .then(null, whole);
       })
       .then(null, function () { return null; })
       .then(function (bytes) {
@@ -162,9 +171,86 @@ var texcubePage = {
         // HEAPU8 looked up after _malloc, which may have grown the memory under it.
         HEAPU8.set(name, pointer);
         HEAPU8[pointer + name.length] = 0;
-        _texcube_page_file_chosen(files.platform, pointer);
+        var moves = firstMilliseconds > 0;
+        _texcube_page_file_chosen(files.platform, pointer, moves ? turn : 0, firstMilliseconds);
         _free(pointer);
+        if (moves) texcubePage.nextFrame(turn);
       });
+  },
+
+  // A picture that moves, where the browser has WebCodecs' ImageDecoder: its decoder, the file's
+  // number (fileTurn), the frame to decode next, its count of frames and of plays (0: forever)
+  // and the plays begun. Its frames are decoded one at a time, each one ahead of the program's
+  // asking (page_frames.h), fitted as a still picture is and closed at once. Elsewhere an
+  // animated GIF or WebP shows its first frame, as a still picture.
+  frames: null,
+
+  // The first frame of `file`, fitted ({bmp, milliseconds}), if it is an animated GIF or WebP
+  // this browser can decode frame by frame; null otherwise.
+  openFrames: function (file, head, turn) {
+    var text = String.fromCharCode.apply(null, head);
+    var type = text.slice(0, 4) === 'GIF8' ? 'image/gif'
+        : text.slice(0, 4) === 'RIFF' && text.slice(8) === 'WEBP' ? 'image/webp' : null;
+    if (type === null || !window.ImageDecoder) return Promise.resolve(null);
+    var decoder = new ImageDecoder({data: file.stream(), type: type});
+    return decoder.completed
+      .then(function () {
+        var track = decoder.tracks.selectedTrack;
+        if (turn !== texcubePage.fileTurn || !track || track.frameCount < 2) throw 0;
+        var repeats = track.repetitionCount;
+        texcubePage.frames = {decoder: decoder, turn: turn, index: 0, count: track.frameCount,
+          plays: repeats === Infinity ? 0 : repeats + 1, played: 0};
+        return texcubePage.fitFrame(texcubePage.frames);
+      })
+      .then(null, function () {
+        if (texcubePage.frames === null || texcubePage.frames.decoder !== decoder) decoder.close();
+        else texcubePage.stopFrames();
+        return null;
+      });
+  },
+
+  // The frame `frames.index` decoded and fitted: {bmp, milliseconds}, its time as the desktop
+  // plays it (10 ms or less is 100).
+  fitFrame: function (frames) {
+    return frames.decoder.decode({frameIndex: frames.index}).then(function (decoded) {
+      var frame = decoded.image;
+      var milliseconds = Math.round((frame.duration || 0) / 1000);
+      return texcubePage.fitSource(frame, frame.displayWidth, frame.displayHeight)
+        .finally(function () { frame.close(); })
+        .then(function (bmp) {
+          return {bmp: bmp, milliseconds: milliseconds <= 10 ? 100 : milliseconds};
+        });
+    });
+  },
+
+  // The program has taken file `turn`'s frame: the one after it, at its path
+  // (texcube_page_frame); or the word that the plays are over.
+  nextFrame: function (turn) {
+    var frames = this.frames;
+    if (frames === null || frames.turn !== turn) return;
+    var done = function () {
+      texcubePage.stopFrames(turn);
+      _texcube_page_frame(turn, -1);
+    };
+    if (++frames.index === frames.count) {
+      frames.index = 0;
+      if (frames.plays !== 0 && ++frames.played >= frames.plays) return done();
+    }
+    this.fitFrame(frames).then(function (next) {
+      if (texcubePage.frames !== frames) return;
+      FS.writeFile('/chosen/frame', next.bmp, {canOwn: true});  // page_frames.h's kFramePath
+      _texcube_page_frame(turn, next.milliseconds);
+    }, function () {
+      if (texcubePage.frames === frames) done();
+    });
+  },
+
+  // Closes the decoder of file `turn`, or of whichever file moves when none is given.
+  stopFrames: function (turn) {
+    var frames = this.frames;
+    if (frames === null || (turn !== undefined && frames.turn !== turn)) return;
+    frames.decoder.close();
+    this.frames = null;
   },
 
   // The texture's side (texture/texture_square.h), and a BMP's two headers (file and info) before
@@ -194,7 +280,6 @@ var texcubePage = {
   // docs/pictures.md). The size comes first from the picture's header, so that only the fitted
   // size is ever decoded. Rejected when the browser cannot decode it.
   fitPicture: function (file) {
-    var side = this.side;
     var url = URL.createObjectURL(file);
     var image = new Image();
     var sized = new Promise(function (resolve, reject) {
@@ -207,25 +292,31 @@ var texcubePage = {
         var width = image.naturalWidth;
         var height = image.naturalHeight;
         if (width < 1 || height < 1) throw new Error('no pixels');
-        var fitted = texcubePage.fittedSize(width, height);
-        return createImageBitmap(file, {
-          resizeWidth: fitted.width, resizeHeight: fitted.height, resizeQuality: 'high',
-          imageOrientation: 'from-image', colorSpaceConversion: 'default',
-        });
-      })
-      .then(function (bitmap) {
-        var canvas = document.createElement('canvas');
-        canvas.width = side;
-        canvas.height = side;
-        var context = canvas.getContext('2d', {willReadFrequently: true, colorSpace: 'srgb'});
-        context.fillStyle = '#fff';
-        context.fillRect(0, 0, side, side);
-        context.drawImage(bitmap, Math.floor((side - bitmap.width) / 2),
-                          Math.floor((side - bitmap.height) / 2));
-        bitmap.close();
-        return texcubePage.bmpOf(context.getImageData(0, 0, side, side).data);
+        return texcubePage.fitSource(file, width, height);
       })
       .finally(function () { URL.revokeObjectURL(url); });
+  },
+
+  // `source` (a file, or a frame of one), `width` by `height`, fitted as fitPicture says: the
+  // square as a BMP.
+  fitSource: function (source, width, height) {
+    var side = this.side;
+    var fitted = this.fittedSize(width, height);
+    return createImageBitmap(source, {
+      resizeWidth: fitted.width, resizeHeight: fitted.height, resizeQuality: 'high',
+      imageOrientation: 'from-image', colorSpaceConversion: 'default',
+    }).then(function (bitmap) {
+      var canvas = document.createElement('canvas');
+      canvas.width = side;
+      canvas.height = side;
+      var context = canvas.getContext('2d', {willReadFrequently: true, colorSpace: 'srgb'});
+      context.fillStyle = '#fff';
+      context.fillRect(0, 0, side, side);
+      context.drawImage(bitmap, Math.floor((side - bitmap.width) / 2),
+                        Math.floor((side - bitmap.height) / 2));
+      bitmap.close();
+      return texcubePage.bmpOf(context.getImageData(0, 0, side, side).data);
+    });
   },
 
   // The square's red, green, blue and alpha pixels, rows from the top, as a 24-bit BMP: rows

@@ -9,9 +9,9 @@ set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 # No picture decoder: the browser decodes a chosen picture and hands the program the fitted
 # square as a BMP (page.js); a BMP the user chooses goes to the bitmap reader and is scaled by the
 # picture library's own area average.
-add_library(texcube_web STATIC web/web_platform.cpp)
-texcube_headers(texcube_web PUBLIC web/web_platform.h)
-target_link_libraries(texcube_web PUBLIC texcube_platform texcube_web_input)
+add_library(texcube_web STATIC web/page_frames.cpp web/web_platform.cpp)
+texcube_headers(texcube_web PUBLIC web/page_frames.h web/web_platform.h)
+target_link_libraries(texcube_web PUBLIC texcube_picture texcube_platform texcube_web_input)
 
 add_executable(texcube_page app/web_main.cpp)
 set_target_properties(texcube_page PROPERTIES OUTPUT_NAME index SUFFIX ".html")

@@ -150,9 +150,13 @@ EM_BOOL OnPageResize(int /*type*/, const EmscriptenUiEvent* /*ui*/, void* userDa
 
 // The page's script calls this once it has put a chosen file's bytes at kChosenFilePath; the
 // program takes the file from its queue like any other event, so that a message about it can
-// hold the program there as any message does.
-extern "C" EMSCRIPTEN_KEEPALIVE void texcube_page_file_chosen(void* platform, const char* name) {
-  PlatformOf(platform).TakeChosenFile(name);
+// hold the program there as any message does. `turn` is not 0 for the first frame of a picture
+// that moves, which stands `firstMilliseconds`.
+extern "C" EMSCRIPTEN_KEEPALIVE void texcube_page_file_chosen(void* platform, const char* name,
+                                                              int turn, int firstMilliseconds) {
+  std::optional<MovingPicture> moving;
+  if (turn != 0) moving = MovingPicture{.turn = turn, .firstMilliseconds = firstMilliseconds};
+  PlatformOf(platform).TakeChosenFile(name, moving);
 }
 
 WebPlatform::WebPlatform(std::string programName, std::string canvasSelector)
@@ -279,9 +283,11 @@ ClientPoint WebPlatform::InCanvasPixels(long cssX, long cssY) const {
 
 // --- the message queue ---------------------------------------------------------------------
 
-void WebPlatform::Post(const Event& event) { Enqueue(Queued{event, std::nullopt}); }
+void WebPlatform::Post(const Event& event) { Enqueue(Queued{event, std::nullopt, std::nullopt}); }
 
-void WebPlatform::PostActiveState() { Enqueue(Queued{Event{EventKind::Other}, PageIsActive()}); }
+void WebPlatform::PostActiveState() {
+  Enqueue(Queued{Event{EventKind::Other}, PageIsActive(), std::nullopt});
+}
 
 void WebPlatform::Enqueue(Queued queued) {
   queue_.push_back(std::move(queued));
@@ -291,22 +297,24 @@ void WebPlatform::Enqueue(Queued queued) {
   }
 }
 
-void WebPlatform::TakeChosenFile(std::string name) {
+void WebPlatform::TakeChosenFile(std::string name, std::optional<MovingPicture> moving) {
   const auto isDrop = [](const Queued& queued) { return queued.event.kind == EventKind::DropFile; };
   const auto queued = std::find_if(queue_.begin(), queue_.end(), isDrop);
   if (queued != queue_.end()) {
     queued->event.dropped.name = std::move(name);
+    queued->moving = moving;
     return;
   }
   Event event{EventKind::DropFile};
   event.dropped = DroppedFile{.path = kChosenFilePath, .name = std::move(name)};
-  Post(event);
+  Enqueue(Queued{event, std::nullopt, moving});
 }
 
 bool WebPlatform::PeekEvent(Event& event) {
   if (queue_.empty()) return false;
   const Queued& next = queue_.front();
   if (next.activeFrom) active_ = *next.activeFrom;
+  if (next.event.kind == EventKind::DropFile) moving_ = next.moving;
   event = next.event;
   // The program sees events only when it next runs, by which time a press may have given the
   // canvas the focus: a pointer event is judged by the active state as of its place in the queue.

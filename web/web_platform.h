@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -20,6 +21,13 @@ namespace platform::web {
 // from the user's file name, which says only how to call it.
 inline constexpr char kChosenFileFolder[] = "/chosen";
 inline constexpr char kChosenFilePath[] = "/chosen/picture";
+
+// A chosen picture that moves: the page's number for its file, whose frames it feeds
+// (page_frames.h), and how long its first frame, the picture handed over, stands.
+struct MovingPicture {
+  int turn = 0;
+  int firstMilliseconds = 0;
+};
 
 class WebPlatform final : public Platform {
  public:
@@ -77,9 +85,12 @@ class WebPlatform final : public Platform {
   // Queues the page's active state as it is now; the viewer takes it up when it takes the event.
   void PostActiveState();
   // A file the user chose or dropped on the canvas, its bytes already at kChosenFilePath; `name`
-  // is the user's name for it. Queued as a dropped file; one still queued from before becomes
-  // this one, since the bytes at the path are now this one's.
-  void TakeChosenFile(std::string name);
+  // is the user's name for it; `moving` when it is the first frame of a picture that moves.
+  // Queued as a dropped file; one still queued from before becomes this one, since the bytes at
+  // the path are now this one's.
+  void TakeChosenFile(std::string name, std::optional<MovingPicture> moving);
+  // The picture that moves whose dropped file the program has just taken from the queue, once.
+  std::optional<MovingPicture> TakeMovingPicture() { return std::exchange(moving_, std::nullopt); }
   // Matches the canvas's drawing buffer to the size the page lays it out at, in device pixels (the
   // CSS size times the device pixel ratio); true if it changed.
   bool FollowLayoutSize();
@@ -90,10 +101,12 @@ class WebPlatform final : public Platform {
   const std::string& CanvasSelector() const { return canvas_; }
 
  private:
-  // One queued event, and the active state that holds from it on (none: unchanged).
+  // One queued event, the active state that holds from it on (none: unchanged) and, for a
+  // dropped file, whether it moves.
   struct Queued {
     Event event;
     std::optional<bool> activeFrom;
+    std::optional<MovingPicture> moving;
   };
   void Enqueue(Queued queued);
   void Echo(const std::string& text) const;
@@ -109,6 +122,7 @@ class WebPlatform final : public Platform {
   std::deque<Queued> queue_;
   bool active_ = false;
   bool loopPaused_ = false;
+  std::optional<MovingPicture> moving_;
   NotchCounter wheel_;
   TouchGesture touch_;
 };

@@ -18,7 +18,7 @@ import {
   mouseDrag, onPage, touchGesture,
 } from './browser.mjs';
 import { colourReferenceMissing, deltaE76, readProfile, srgbOf } from './colour.mjs';
-import { encodeBmp, jpegWithProfile, positionPicture } from './pictures.mjs';
+import { encodeBmp, encodeGif, jpegWithProfile, positionPicture } from './pictures.mjs';
 import { encodePng } from './png.mjs';
 import {
   FACE_PIXELS as facePixels, PLACEMENT, TELLING_PIXELS as tellingPixels, faceHalfSize, readExpected,
@@ -908,6 +908,107 @@ test('a photo dropped on the canvas replaces the picture; a drag that carries no
     { where: 'its bottom half', at: [0, -0.5], rgb: [200, 0, 200] },
   ], 'dropped photo', 6);
   await shot(page, 'dropped-photo');
+  assert.deepEqual(log.errors, [], 'console errors');
+  await page.close();
+});
+
+// Four flat frames, 250 ms each, looped forever: red, green, blue, yellow.
+const COLOURS = [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 0]];
+const COLOURS_GIF = encodeGif(8, 8, COLOURS.map((rgb) => ({ rgb, milliseconds: 250 })), 0);
+const FRAME_PATH = '/chosen/frame';  // where the page puts a moving picture's next frame (page_frames.h)
+
+// The viewer with the program's clock (performance.now) the test's: it moves only when set
+// (`at`). The browser's decoding of a frame waits while decodeHeld is set, until
+// releaseDecode(); framesReady(n) waits until the page has handed over n frames after the first.
+async function startAnimationViewer() {
+  const viewer = await startViewer('position/', {
+    before: () => {
+      window.clock = 1000;
+      performance.now = () => window.clock;
+      if (!window.ImageDecoder) return;
+      const decode = ImageDecoder.prototype.decode;
+      window.decodeHeld = false;
+      ImageDecoder.prototype.decode = function (options) {
+        const go = window.decodeHeld ? new Promise((resolve) => { window.releaseDecode = resolve; }) : null;
+        return Promise.resolve(go).then(() => decode.call(this, options));
+      };
+    },
+  });
+  const { page, geometry } = viewer;
+  assert.ok(await page.evaluate(() => 'ImageDecoder' in window), 'this Chromium has no ImageDecoder');
+  await page.evaluate((path) => {
+    window.framesWritten = 0;
+    const write = FS.writeFile;
+    FS.writeFile = (...args) => {
+      if (args[0] === path) window.framesWritten++;
+      return write.apply(FS, args);
+    };
+  }, FRAME_PATH);
+  const framesReady = (count) => waitUntil(page, `frame ${count} of the GIF handed over`,
+    (n) => window.framesWritten >= n, count);
+  // At `time`, the next frame shows COLOURS[colour] in the face's middle.
+  const at = async (time, colour, what) => {
+    await page.evaluate((t) => { window.clock = t; }, time);
+    await assertFaceShows(page, geometry, [{ where: 'its middle', at: [0, 0], rgb: COLOURS[colour] }], what);
+  };
+  return { ...viewer, framesReady, at };
+}
+
+test('an animated GIF dropped on the canvas plays its frames in order on its own clock, stands without the focus, and a still picture replaces it', async () => {
+  const { page, log, geometry, framesReady, at } = await startAnimationViewer();
+  await dropOnCanvas(page, 'colours.gif', COLOURS_GIF);
+  await fileHandedOver(page, FITTED_BMP_BYTES);
+  await framesReady(1);
+  await at(1000, 0, 'the first frame, as it is dropped');
+  await at(1249, 0, 'the first frame, 1 ms before its time is up');
+  await page.evaluate(() => { window.decodeHeld = true; });
+  await at(1250, 1, 'the second frame, at 250 ms');
+  // The third frame is late: the second stands on until it comes, then it shows at once, the
+  // 100 ms it is late counted as stood.
+  await at(1600, 1, 'the second frame, while the third is still decoded');
+  await page.evaluate(() => { window.decodeHeld = false; window.releaseDecode(); });
+  await framesReady(2);
+  await at(1600, 2, 'the third frame, as soon as it came');
+
+  await page.evaluate(() => document.activeElement.blur());
+  assert.equal(await runUntilStill(page, 1), 1, 'the program did not take the lost focus in its next frame');
+  await page.evaluate(() => { window.clock = 9000; });
+  assert.equal(await framesAskedOver(page, WATCH), 0, 'frames asked for without the focus');
+  await page.focus('#canvas');
+  await waitUntil(page, 'the program to ask for a frame with the focus back',
+    () => window.frameGate.waiting.length > 0);
+  // 100 ms stood before the focus went, the rest of its 250 after it came back.
+  await framesReady(3);
+  await at(9000, 2, 'the third frame, with the focus back');
+  await at(9149, 2, 'the third frame, 249 ms stood in all');
+  await at(9150, 3, 'the fourth frame');
+  await framesReady(4);
+  await at(9400, 0, 'the first frame again, looped');
+
+  await framesReady(5);
+  await emptyChosenPlace(page);
+  await dropOnCanvas(page, 'wide.png', WIDE_PNG);
+  await fileHandedOver(page, FITTED_BMP_BYTES);
+  await assertFaceShows(page, geometry, WIDE_ON_FACE, 'a still picture dropped over the GIF');
+  await page.evaluate(() => { window.clock = 20000; });
+  await runFrames(page, 5);
+  await assertFaceShows(page, geometry, WIDE_ON_FACE, 'the still picture, long after');
+  assert.equal(await page.evaluate(() => window.framesWritten), 5, 'frames handed over after the GIF was replaced');
+  assert.deepEqual(log.errors, [], 'console errors');
+  await page.close();
+});
+
+test('an animated GIF without a looping extension plays once and holds its last frame', async () => {
+  const { page, log, framesReady, at } = await startAnimationViewer();
+  await dropOnCanvas(page, 'once.gif', encodeGif(8, 8, COLOURS.map((rgb) => ({ rgb, milliseconds: 250 }))));
+  await fileHandedOver(page, FITTED_BMP_BYTES);
+  for (const [frame, time] of [1000, 1250, 1500, 1750].entries()) {
+    if (frame > 0) await framesReady(frame);
+    await at(time, frame, `frame ${frame} at ${time - 1000} ms`);
+  }
+  await at(2000, 3, 'the last frame, its time up');
+  await at(60000, 3, 'the last frame, long after');
+  assert.equal(await page.evaluate(() => window.framesWritten), 3, 'frames handed over after the last');
   assert.deepEqual(log.errors, [], 'console errors');
   await page.close();
 });

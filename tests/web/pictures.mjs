@@ -60,3 +60,57 @@ export function jpegWithProfile(jpeg, icc) {
   }
   return Buffer.concat([...kept, jpeg.subarray(at)]);
 }
+
+// An animated GIF, `width` by `height`, of flat frames: each `frames` entry { rgb, milliseconds }
+// (a multiple of 10), all in one global colour table. `loops`: the looping extension's count (0:
+// forever), or none for a GIF that plays once. The pixels are coded as LZW literals, a clear
+// code after every two, so that every code stays 3 bits wide whatever a decoder's rule for
+// widening.
+export function encodeGif(width, height, frames, loops) {
+  const table = Buffer.alloc(4 * 3);
+  frames.forEach(({ rgb }, i) => table.set(rgb, i * 3));
+  const screen = Buffer.alloc(13);
+  screen.write('GIF89a', 0, 'latin1');
+  screen.writeUInt16LE(width, 6);
+  screen.writeUInt16LE(height, 8);
+  screen[10] = 0x81;  // a global table of 2^(1 + 1) colours
+  const parts = [screen, table];
+  if (loops !== undefined) {
+    const loop = Buffer.from([0x21, 0xff, 11, ...Buffer.from('NETSCAPE2.0', 'latin1'), 3, 1, 0, 0, 0]);
+    loop.writeUInt16LE(loops, 16);
+    parts.push(loop);
+  }
+  const CLEAR = 4;
+  const END = 5;
+  frames.forEach(({ milliseconds }, index) => {
+    const control = Buffer.from([0x21, 0xf9, 4, 0x04, 0, 0, 0, 0]);  // disposal: leave in place
+    control.writeUInt16LE(milliseconds / 10, 4);
+    const descriptor = Buffer.alloc(10);
+    descriptor[0] = 0x2c;
+    descriptor.writeUInt16LE(width, 5);
+    descriptor.writeUInt16LE(height, 7);
+    const codes = [];
+    for (let n = 0; n < width * height; n++) {
+      if (n % 2 === 0) codes.push(CLEAR);
+      codes.push(index);
+    }
+    codes.push(END);
+    const packed = [];
+    let bits = 0;
+    let count = 0;
+    for (const code of codes) {
+      bits |= code << count;
+      count += 3;
+      for (; count >= 8; count -= 8, bits >>= 8) packed.push(bits & 0xff);
+    }
+    if (count > 0) packed.push(bits & 0xff);
+    const blocks = [];
+    for (let at = 0; at < packed.length; at += 255) {
+      const block = packed.slice(at, at + 255);
+      blocks.push(block.length, ...block);
+    }
+    parts.push(control, descriptor, Buffer.from([2, ...blocks, 0]));
+  });
+  parts.push(Buffer.from([0x3b]));
+  return Buffer.concat(parts);
+}
