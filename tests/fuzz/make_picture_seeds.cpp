@@ -518,9 +518,8 @@ std::vector<Seed> AnimationSeeds() {
   const Image b = Paint(4, 3, [](int x, int y) {
     return Rgba{Byte(40 * x), 200, Byte(60 * y), Byte((x + y) % 2 == 0 ? 255 : 0)};
   });
-  const Image c = Paint(9, 9, [](int x, int y) {
-    return Rgba{Byte(x * 28), Byte(y * 28), 90, 255};
-  });
+  const auto diagonal = [](int x, int y) { return Rgba{Byte(x * 28), Byte(y * 28), 90, 255}; };
+  const Image c = Paint(9, 9, diagonal);
   const GifFrame gifFrames[] = {
       {0, 0, 9, 9, c.rgba, 10, 1, false},
       {2, 1, 6, 5, a.rgba, 0, 3, true},

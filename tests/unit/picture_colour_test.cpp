@@ -411,6 +411,18 @@ TEST(PictureColourTest, ProfilesNotToBeTrustedAreIgnoredInEveryFormat) {
   }
 }
 
+// The grey quarters as a grey JPEG with `icc`.
+Bytes GreyJpeg(std::span<const std::uint8_t> icc) {
+  picture_writers::JpegOptions options;
+  options.quality = 100;
+  options.greyscale = true;
+  options.icc = icc;
+  const auto grey = [](std::size_t i) {
+    return std::array<std::uint8_t, 4>{kGreys[i], kGreys[i], kGreys[i], 255};
+  };
+  return picture_writers::Jpeg(kSide, kSide, QuartersOf(grey), options);
+}
+
 // Grey JPEGs and PNGs read through their grey profiles; profiles to be ignored leave them as
 // untagged.
 TEST(PictureColourTest, GreyPicturesAreShownThroughTheirGreyProfiles) {
@@ -418,18 +430,7 @@ TEST(PictureColourTest, GreyPicturesAreShownThroughTheirGreyProfiles) {
     const char* name;
     std::function<Bytes(std::span<const std::uint8_t> icc)> write;
   } greyFormats[] = {
-      {"JPEG",
-       [](std::span<const std::uint8_t> icc) {
-         picture_writers::JpegOptions options;
-         options.quality = 100;
-         options.greyscale = true;
-         options.icc = icc;
-         return picture_writers::Jpeg(
-             kSide, kSide, QuartersOf([](std::size_t i) {
-               return std::array<std::uint8_t, 4>{kGreys[i], kGreys[i], kGreys[i], 255};
-             }),
-             options);
-       }},
+      {"JPEG", GreyJpeg},
       {"PNG", [](std::span<const std::uint8_t> icc) { return WithProfile(GreyPng(false), icc); }},
       {"PNG with alpha",
        [](std::span<const std::uint8_t> icc) { return WithProfile(GreyPng(true), icc); }},
@@ -678,34 +679,28 @@ TEST(PictureColourTest, PngsCicpIsShownBeforeItsProfile) {
 
   const picture::FittedPicture profiled = picture::FitPicture(PngWithProfile(wide));
   const Bytes cicp = Chunk("cICP", {12, 13, 0, 1});
+  // A cICP of these numbers put after the iCCP.
+  const auto numbers = [](const Bytes& coded) {
+    return [coded](Bytes& png) { PutChunk(png, "cICP", coded); };
+  };
+  const auto wrongCrc = [&](Bytes& png) {
+    Bytes damaged = cicp;
+    damaged.back() ^= 1;
+    png.insert(png.begin() + 33, damaged.begin(), damaged.end());
+  };
+  const auto afterThePixels = [&](Bytes& png) {
+    png.insert(png.end() - 12, cicp.begin(), cicp.end());
+  };
   const struct {
     const char* name;
     std::function<void(Bytes& png)> put;
   } ignored[] = {
-      {"a matrix",
-       [](Bytes& png) {
-         PutChunk(png, "cICP", {12, 13, 1, 1});
-       }},
-      {"narrow range",
-       [](Bytes& png) {
-         PutChunk(png, "cICP", {12, 13, 0, 0});
-       }},
-      {"unknown primaries",
-       [](Bytes& png) {
-         PutChunk(png, "cICP", {99, 13, 0, 1});
-       }},
-      {"an unknown curve",
-       [](Bytes& png) {
-         PutChunk(png, "cICP", {12, 99, 0, 1});
-       }},
-      {"a wrong CRC",
-       [&](Bytes& png) {
-         Bytes damaged = cicp;
-         damaged.back() ^= 1;
-         png.insert(png.begin() + 33, damaged.begin(), damaged.end());
-       }},
-      {"its place after the pixels",
-       [&](Bytes& png) { png.insert(png.end() - 12, cicp.begin(), cicp.end()); }},
+      {"a matrix", numbers({12, 13, 1, 1})},
+      {"narrow range", numbers({12, 13, 0, 0})},
+      {"unknown primaries", numbers({99, 13, 0, 1})},
+      {"an unknown curve", numbers({12, 99, 0, 1})},
+      {"a wrong CRC", wrongCrc},
+      {"its place after the pixels", afterThePixels},
   };
   for (const auto& row : ignored) {
     SCOPED_TRACE(std::string("cICP with ") + row.name);
