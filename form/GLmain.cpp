@@ -146,6 +146,8 @@ void TFormMain::FormPaint(TObject* /*Sender*/) { PaintFrame(*this); }
 void TFormMain::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key,
                             platform::ShiftState /*Shift*/) {
   if (ApplyKey(*this, Key) == scene::KeyEffect::Close) Close();
+  // F2 may have chosen a filter whose texture the frames of a picture that moves have not reached.
+  playback.CatchUp(*this);
 }
 
 // A press on an inactive window (the click that activates it, say) begins no drag, and a drag

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <new>
 #include <span>
@@ -83,6 +84,53 @@ class PlayingAnimation final : public Animation {
   bool over_ = false;
 };
 
+// Decodes one frame ahead on a thread of its own, so that the frame loop only takes a frame that
+// is ready when it falls due: decoding and fitting a frame take several times what its upload
+// does. At most one frame waits beside the one shown; nothing more is decoded until it is taken.
+// The decoder is used by one thread at a time: the one decoding the next frame, or (before that
+// is started and after it is taken) the caller.
+class AheadAnimation final : public Animation {
+ public:
+  explicit AheadAnimation(std::unique_ptr<PlayingAnimation> animation)
+      : animation_(std::move(animation)), plays_(animation_->Plays()) {
+    DecodeNext();
+  }
+  // The thread's frame is waited for before the decoder goes.
+  ~AheadAnimation() override {
+    if (next_.valid()) next_.wait();
+  }
+  AheadAnimation(const AheadAnimation&) = delete;
+  AheadAnimation& operator=(const AheadAnimation&) = delete;
+
+  int Plays() const override { return plays_; }
+
+  bool Next(AnimationFrame& frame) override {
+    if (!next_.valid()) return false;  // over
+    Decoded decoded = next_.get();     // the decoder's exception, if it threw, comes out here
+    frame = std::move(decoded.frame);
+    if (decoded.more) DecodeNext();
+    return decoded.more;
+  }
+
+ private:
+  struct Decoded {
+    AnimationFrame frame;
+    bool more = false;
+  };
+
+  void DecodeNext() {
+    next_ = std::async(std::launch::async, [animation = animation_.get()] {
+      Decoded decoded;
+      decoded.more = animation->Next(decoded.frame);
+      return decoded;
+    });
+  }
+
+  std::unique_ptr<PlayingAnimation> animation_;
+  int plays_;  // fixed when the file is opened, read without waiting for the thread
+  std::future<Decoded> next_;
+};
+
 }  // namespace
 
 OpenedPicture StartAnimation(std::shared_ptr<void> keep, std::unique_ptr<Stream> stream,
@@ -96,7 +144,8 @@ OpenedPicture StartAnimation(std::shared_ptr<void> keep, std::unique_ptr<Stream>
         first.picture.error != PictureError::None ? first.picture.error : PictureError::Damaged;
     return {Refused(error)};
   }
-  return {std::move(first.picture), first.milliseconds, std::move(animation)};
+  return {std::move(first.picture), first.milliseconds,
+          std::make_unique<AheadAnimation>(std::move(animation))};
 }
 
 }  // namespace picture::detail

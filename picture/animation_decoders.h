@@ -46,7 +46,8 @@ Animated AnimateGif(Stream& stream, const Limits& limits);
 Animated AnimateWebp(Stream& stream, const Limits& limits);
 
 // What fitting a frame takes besides its canvas, whatever its size: the average's sums, the
-// fitted square and the texels uploaded from it. Counted in every animation's kAnimationBytes.
+// fitted squares (the one shown and the one decoded ahead) and the texels uploaded from it.
+// Counted in every animation's kAnimationBytes.
 inline constexpr std::int64_t kFittingBytes = std::int64_t{4} << 20;
 
 // How long a frame the file gives `milliseconds` stands: as browsers show them, 10 ms or less

@@ -2,6 +2,7 @@
 #include "scene/playback.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -14,6 +15,8 @@ namespace scene {
 
 void Playback::Start(std::unique_ptr<picture::Animation> animation, int firstMilliseconds) {
   animation_ = std::move(animation);
+  shown_ = {};
+  behind_ = {};  // the first frame is in all three
   standsFor_ = firstMilliseconds;
   stood_ = 0;
   paused_ = true;
@@ -35,12 +38,21 @@ void Playback::Advance(SceneState& state, std::uint64_t now) {
     animation_.reset();  // over: the last frame stays
     return;
   }
-  UploadFittedPicture(state, picture::WholeTexture(frame.picture));
+  shown_ = std::move(frame.picture);
+  behind_.fill(true);
+  CatchUp(state);
   ++framesAfterFirst_;
   // Time over the frame's due counts for the next, but never so much that it is skipped.
   stood_ = std::min(stood_ - static_cast<std::uint64_t>(standsFor_),
                     static_cast<std::uint64_t>(frame.milliseconds) / 2);
   standsFor_ = frame.milliseconds;
+}
+
+void Playback::CatchUp(SceneState& state) {
+  const auto filter = static_cast<std::size_t>(state.filterIndex);
+  if (!behind_.at(filter)) return;
+  UploadFittedPictureTo(state, filter, picture::WholeTexture(shown_));
+  behind_.at(filter) = false;
 }
 
 }  // namespace scene

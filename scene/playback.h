@@ -1,13 +1,17 @@
-// A picture that moves, played on the cube: each frame uploaded to the three filter textures when
-// the last one has stood its time. Its clock is the caller's (milliseconds that never go back) and
+// A picture that moves, played on the cube: each frame uploaded to the texture of the filter in use
+// when the last one has stood its time, and to another filter's when that filter comes into use
+// (an upload is most of what a frame costs the frame loop, the mipmap chain being built on the
+// CPU). Its clock is the caller's (milliseconds that never go back) and
 // runs only while the caller advances it: paused, the frame stands as long as the pause lasts, and
 // the animation goes on from where it stood. Once the file's plays are over the last frame stays.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "picture/animation.h"
+#include "picture/picture.h"
 #include "scene/scene_state.h"
 
 namespace scene {
@@ -26,11 +30,16 @@ class Playback {
   void Advance(SceneState& state, std::uint64_t now);
   // The clock stops until the next Advance, which counts from its own time.
   void Pause() { paused_ = true; }
+  // Brings the texture of the filter in use (state.filterIndex) to the frame shown, if a frame
+  // came while another filter was in use; for the filter just chosen, before the next draw.
+  void CatchUp(SceneState& state);
 
  private:
   std::unique_ptr<picture::Animation> animation_;
-  int standsFor_ = 0;        // how long the frame shown stands, ms
-  std::uint64_t stood_ = 0;  // how long it has stood so far, ms
+  picture::FittedPicture shown_;     // the frame shown, while a filter's texture lags behind it
+  std::array<bool, 3> behind_ = {};  // as textureIds: lags behind shown_
+  int standsFor_ = 0;                // how long the frame shown stands, ms
+  std::uint64_t stood_ = 0;          // how long it has stood so far, ms
   std::uint64_t lastNow_ = 0;
   bool paused_ = true;  // the next Advance starts the clock
   int framesAfterFirst_ = 0;

@@ -71,20 +71,22 @@ TexelBuffer UprightTexels(texture::Texels fitted) {
 // is current; plain GL calls without a context simply do nothing.
 bool ContextCurrent() { return glGetString(GL_VERSION) != nullptr; }
 
-// Uploads the three filter variants of one texel buffer into the names already reserved; only the
-// mipmap chain needs the context.
-void UploadTexels(SceneState& state, texture::Texels texels, bool contextCurrent) {
-  for (std::size_t n = 0; n < 3; ++n) {
-    const FilterVariant& variant = kFilterVariants[n];
-    glBindTexture(GL_TEXTURE_2D, state.textureIds[n]);
-    if (!variant.mipmapped) {
-      gl_variant::UploadLevel(kSide, texels.data());
-    } else if (contextCurrent) {
-      gl_variant::UploadMipmapped(kSide, texels.data());
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, variant.minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, variant.magFilter);
+// Uploads one filter variant of a texel buffer into its name, already reserved; only the mipmap
+// chain needs the context.
+void UploadVariant(SceneState& state, std::size_t n, texture::Texels texels, bool contextCurrent) {
+  const FilterVariant& variant = kFilterVariants[n];
+  glBindTexture(GL_TEXTURE_2D, state.textureIds[n]);
+  if (!variant.mipmapped) {
+    gl_variant::UploadLevel(kSide, texels.data());
+  } else if (contextCurrent) {
+    gl_variant::UploadMipmapped(kSide, texels.data());
   }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, variant.minFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, variant.magFilter);
+}
+
+void UploadTexels(SceneState& state, texture::Texels texels, bool contextCurrent) {
+  for (std::size_t n = 0; n < 3; ++n) UploadVariant(state, n, texels, contextCurrent);
 }
 
 // Keeps the state's view of the image for exactly as long as the loader holds it.
@@ -133,6 +135,10 @@ std::string ShowPicture(SceneState& state, const std::string& path,
 
 void UploadFittedPicture(SceneState& state, texture::Texels fitted) {
   UploadTexels(state, *UprightTexels(fitted), ContextCurrent());
+}
+
+void UploadFittedPictureTo(SceneState& state, std::size_t filter, texture::Texels fitted) {
+  UploadVariant(state, filter, *UprightTexels(fitted), ContextCurrent());
 }
 
 }  // namespace scene

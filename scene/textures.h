@@ -2,6 +2,7 @@
 // texture objects that differ only in filtering: nearest, linear, mipmapped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,5 +40,8 @@ std::string ShowPicture(SceneState& state, const std::string& path,
 // (picture::WholeTexture): its top row at the top of the front face. For a picture that replaces
 // the one shown as well.
 void UploadFittedPicture(SceneState& state, texture::Texels fitted);
+// The same into one of the three textures alone (0..2, as textureIds): for a frame of a picture
+// that moves, which only the filter in use needs at once.
+void UploadFittedPictureTo(SceneState& state, std::size_t filter, texture::Texels fitted);
 
 }  // namespace scene

@@ -312,6 +312,25 @@ TEST(Animation, AFrameOffItsCanvasChangesNothing) {
   }
 }
 
+// The frame after the one taken is decoded ahead, on a thread of its own: an animation let go
+// meanwhile waits for it, or that decode reads a decoder already gone (the sanitizers' builds
+// see it). Frames large enough to be still decoding when it goes.
+TEST(Animation, AnAnimationLetGoWhileItDecodesItsNextFrameWaitsForIt) {
+  constexpr int kSide = 1024;
+  const GifFrame frames[] = {{0, 0, kSide, kSide, Plain(kSide, kSide, kRed), 2, 0, false},
+                             {0, 0, kSide, kSide, Plain(kSide, kSide, kBlue), 2, 0, false}};
+  const Bytes file = picture_writers::AnimatedGif(kSide, kSide, frames, 0);
+  for (int taken = 0; taken < 3; ++taken) {
+    picture::OpenedPicture opened = OpenPicture(file);
+    ASSERT_TRUE(opened.animation);
+    for (int step = 1; step <= taken; ++step) {
+      AnimationFrame frame;
+      ASSERT_TRUE(opened.animation->Next(frame));
+      EXPECT_EQ(At(frame.picture, 128, 128), step % 2 == 1 ? kBlue : kRed) << "frame " << step;
+    }
+  }
+}
+
 TEST(Animation, AHundredThousandFramesOfNoDelayOpenAtOnceAndStandATenthEach) {
   // A red and a green frame, their graphic controls and pixels repeated 50,000 times.
   const GifFrame pair[] = {{0, 0, 1, 1, Plain(1, 1, kRed), 0, 1, false},
