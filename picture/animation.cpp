@@ -3,12 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <new>
 #include <span>
 #include <utility>
 #include <vector>
+#if !defined(__EMSCRIPTEN__)
+#include <future>
+#endif
 
 #include "picture/animation_decoders.h"
 #include "picture/area_average.h"
@@ -84,6 +86,7 @@ class PlayingAnimation final : public Animation {
   bool over_ = false;
 };
 
+#if !defined(__EMSCRIPTEN__)
 // Decodes one frame ahead on a thread of its own, so that the frame loop only takes a frame that
 // is ready when it falls due: decoding and fitting a frame take several times what its upload
 // does. At most one frame waits beside the one shown; nothing more is decoded until it is taken.
@@ -130,6 +133,7 @@ class AheadAnimation final : public Animation {
   int plays_;  // fixed when the file is opened, read without waiting for the thread
   std::future<Decoded> next_;
 };
+#endif
 
 }  // namespace
 
@@ -144,8 +148,14 @@ OpenedPicture StartAnimation(std::shared_ptr<void> keep, std::unique_ptr<Stream>
         first.picture.error != PictureError::None ? first.picture.error : PictureError::Damaged;
     return {Refused(error)};
   }
+#if defined(__EMSCRIPTEN__)
+  // The page has no threads, and its animations come from the browser's decoder, not these: a
+  // frame here is decoded when it falls due.
+  return {std::move(first.picture), first.milliseconds, std::move(animation)};
+#else
   return {std::move(first.picture), first.milliseconds,
           std::make_unique<AheadAnimation>(std::move(animation))};
+#endif
 }
 
 }  // namespace picture::detail
